@@ -1,0 +1,76 @@
+#pragma once
+// Windows-style profile (INI) files.
+//
+// IniDocument is the parsed text of one file; it keeps every line as it was,
+// so that writing a key changes that one line and nothing else. The free
+// functions behave like the Windows profile calls: each opens the file, does
+// one thing and closes it again.
+//
+// Reading rules: section and key names match whatever their letter case;
+// blanks around names and values are trimmed; a line whose first non-blank
+// character is ';' is a comment; one pair of matching quotes around a value
+// is removed; the first key of the first section of a name wins; CR LF, LF
+// and a lone CR all end a line. A missing file, section or key gives the
+// caller's default.
+//
+// Writing rules: an existing key is replaced where it stands, a new key goes
+// at the end of its section, a new section at the end of the file; written
+// lines end with CR LF; the whole file is replaced through writeFileSafely,
+// so a failed write never leaves a truncated file.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+class IniDocument {
+public:
+    IniDocument() = default;
+    static IniDocument parse(std::string_view text);
+    // A missing or unreadable file gives an empty document.
+    static IniDocument load(const std::string& path);
+
+    // The value of the key, or nothing when the section or key is missing.
+    std::optional<std::string> value(std::string_view section, std::string_view key) const;
+
+    // Replaces or adds the key as the writing rules say.
+    void setValue(std::string_view section, std::string_view key, std::string_view value);
+
+    // The file's text as it would be written.
+    std::string text() const;
+
+    // Writes the document to path safely; false (with the reason in *error
+    // when given) when anything failed, the old file then being untouched.
+    bool save(const std::string& path, std::string* error = nullptr) const;
+
+private:
+    struct Line {
+        std::string text;     // the line without its end
+        std::string ending;   // "\r\n", "\n", "\r" or "" for a last line without one
+    };
+    std::vector<Line> lines_;
+};
+
+// GetPrivateProfileString: the value, or the default, cut to bufferSize - 1
+// characters (a 256-character buffer gives at most 255).
+std::string getProfileString(const std::string& path, std::string_view section,
+                             std::string_view key, std::string_view defaultValue,
+                             std::size_t bufferSize);
+
+// GetPrivateProfileInt: a missing or empty key gives the default; otherwise an
+// optional sign and the leading digits ("42A" is 42), and 0 when there are none.
+long getProfileInt(const std::string& path, std::string_view section, std::string_view key,
+                   long defaultValue);
+
+// The lenient integer conversion the profile and data files use: leading
+// blanks and tabs skipped, an optional sign, then digits up to the first
+// other character; no digits give 0. Never overflows (saturates at long's range).
+long parseLenientLong(std::string_view text);
+
+// WritePrivateProfileString: true when the file was written.
+bool writeProfileString(const std::string& path, std::string_view section, std::string_view key,
+                        std::string_view value, std::string* error = nullptr);
+
+}  // namespace platform

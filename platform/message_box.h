@@ -1,0 +1,74 @@
+#pragma once
+// Modal messages and questions, reached through an interface so that whole
+// commands run in tests with scripted answers and in command-line tools with
+// "CAPTION: text" on standard error.
+//
+// Style flags and result codes keep their Windows values, so that code reads
+// like the messages it shows: show(text, caption, MB_ICONQUESTION | MB_YESNO).
+
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// Button sets (low four bits).
+constexpr unsigned MB_OK = 0x0000;
+constexpr unsigned MB_OKCANCEL = 0x0001;
+constexpr unsigned MB_ABORTRETRYIGNORE = 0x0002;
+constexpr unsigned MB_YESNOCANCEL = 0x0003;
+constexpr unsigned MB_YESNO = 0x0004;
+constexpr unsigned MB_RETRYCANCEL = 0x0005;
+constexpr unsigned MB_TYPEMASK = 0x000F;
+
+// Icons.
+constexpr unsigned MB_ICONHAND = 0x0010;
+constexpr unsigned MB_ICONSTOP = MB_ICONHAND;
+constexpr unsigned MB_ICONQUESTION = 0x0020;
+constexpr unsigned MB_ICONEXCLAMATION = 0x0030;
+constexpr unsigned MB_ICONASTERISK = 0x0040;
+constexpr unsigned MB_ICONINFORMATION = MB_ICONASTERISK;
+constexpr unsigned MB_ICONMASK = 0x00F0;
+
+// Result codes.
+constexpr int IDOK = 1;
+constexpr int IDCANCEL = 2;
+constexpr int IDABORT = 3;
+constexpr int IDRETRY = 4;
+constexpr int IDIGNORE = 5;
+constexpr int IDYES = 6;
+constexpr int IDNO = 7;
+
+// The caption a box gets when its caller gives none (the application title).
+// Implementations are constructed with it.
+class MessageBoxes {
+public:
+    virtual ~MessageBoxes() = default;
+
+    // Shows a modal box and returns the button pressed (IDOK, IDYES, ...).
+    // An empty caption means the application title.
+    virtual int show(std::string_view text, std::string_view caption, unsigned style) = 0;
+
+    // The system's alert sound for an icon kind (MessageBeep); may do nothing.
+    virtual void beep(unsigned iconStyle) { (void)iconStyle; }
+};
+
+// A yes/no question: true when the user answered Yes.
+inline bool askYesNo(MessageBoxes& boxes, std::string_view text, std::string_view caption,
+                     unsigned iconStyle = MB_ICONQUESTION) {
+    return boxes.show(text, caption, iconStyle | MB_YESNO) == IDYES;
+}
+
+// Writes every box to a stream as "CAPTION: text" and answers without
+// waiting: Yes (or OK) to questions when answerYes is set, else No (or
+// Cancel). Used by the command-line tools and headless runs.
+class StreamMessageBoxes final : public MessageBoxes {
+public:
+    StreamMessageBoxes(std::string applicationTitle, bool answerYes);
+    int show(std::string_view text, std::string_view caption, unsigned style) override;
+
+private:
+    std::string applicationTitle_;
+    bool answerYes_;
+};
+
+}  // namespace platform

@@ -1,0 +1,87 @@
+#pragma once
+// The version-2 data file: its reader (with the stagger plot's sampling),
+// its writer, the one-way conversion of a version-1 file, and the File
+// menu's Open, Save and Save As.
+//
+// Format: the first line holds "HELIOX Solar Data Plot Version 2 Data File"
+// within its first 130 characters; later lines starting with '!' are
+// comments, lines shorter than 23 characters are ignored, every other line
+// is a record "%8s    %3d   %5.1lf" (date, sun spots, flux). Numbers are read
+// and written in the C locale whatever the user's locale.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/file_chooser.h"
+#include "platform/message_box.h"
+#include "platform/wait_cursor.h"
+#include "plotter/core/plot_settings.h"
+#include "plotter/core/point_array.h"
+#include "plotter/core/record_store.h"
+
+namespace plotter {
+
+inline constexpr const char* kIdentification = "HELIOX Solar Data Plot Version 2 Data File";
+
+// What the reader and the commands need of the view. The command-line tool
+// uses the do-nothing defaults.
+class DataFileView {
+public:
+    virtual ~DataFileView() = default;
+    // The view's point array, allocated by the reader after a read.
+    virtual PointArray& points() = 0;
+    // Holds the cursor read-out back until the next paint.
+    virtual void setJustLoaded() {}
+    // The records changed: compute the averages or mark them invalid.
+    virtual void recordsChanged() {}
+    // After a read, when the scroll bar's owner is known: set its range
+    // 0..max without redrawing and synchronise its position. False when the
+    // owner is not known yet (the first paint does it then).
+    virtual bool updateScrollBar(int rangeMax) { (void)rangeMax; return false; }
+    // Repaint the whole client area without erasing (after Open).
+    virtual void invalidateAll() {}
+};
+
+// The program-wide state the data file works on.
+struct DataFileContext {
+    RecordStore& store;
+    PlotSettings& settings;
+    std::string& dataFilePath;
+    platform::MessageBoxes& boxes;
+    platform::WaitCursor& cursor;
+    DataFileView& view;
+};
+
+// Parses one record line as the reader does (date up to the first space,
+// lenient integer, lenient double from the rest). Dates longer than 9
+// characters are cut to 9.
+SolarRecord parseRecordLine(std::string_view line);
+
+// Formats one record line, without its line end: "%8s    %3d   %5.1lf".
+std::string formatRecordLine(const SolarRecord& record);
+
+// The 20 header lines, each ended with CR LF.
+std::string standardHeader();
+
+// Replaces the store by the file's contents; every outcome is shown to the
+// user through the context's message boxes. True when the store is loaded.
+bool readDataFile(DataFileContext& ctx);
+
+// Writes the header and every record. True on success; on failure the old
+// file, the store and fileChanged stay as they were and the user is told.
+bool saveDataFile(DataFileContext& ctx);
+
+// Converts a version-1 file in place by putting the identification line in
+// front of it; the data file is never lost, whatever fails.
+bool upgradeDataFile(DataFileContext& ctx);
+
+// The File menu's commands.
+void openCommand(DataFileContext& ctx, platform::FileChooser& chooser);
+void saveCommand(DataFileContext& ctx);
+void saveAsCommand(DataFileContext& ctx, platform::FileChooser& chooser);
+
+// The options both file choosers open with.
+platform::FileChooserOptions dataFileChooserOptions(const std::string& dataFilePath);
+
+}  // namespace plotter

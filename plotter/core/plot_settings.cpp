@@ -1,0 +1,10 @@
+#include "plotter/core/plot_settings.h"
+
+namespace plotter {
+
+bool PlotSettings::anyAverageOption() const {
+    return DOverallAvspotsON || DOverallAvfluxON || DCloseupAvspotsON || DCloseupAvfluxON ||
+           POverallAvspotsON || POverallAvfluxON || PCloseupAvspotsON || PCloseupAvfluxON;
+}
+
+}  // namespace plotter
