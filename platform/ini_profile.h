@@ -35,8 +35,11 @@ public:
     // The value of the key, or nothing when the section or key is missing.
     std::optional<std::string> value(std::string_view section, std::string_view key) const;
 
-    // Replaces or adds the key as the writing rules say.
-    void setValue(std::string_view section, std::string_view key, std::string_view value);
+    // Replaces or adds the key as the writing rules say. A replaced key keeps
+    // the spelling it has in the file. Returns false, changing nothing, when
+    // a name or the value holds a line break, or the key holds '=' or starts
+    // with ';' or '[', since such a line would not read back as that key.
+    bool setValue(std::string_view section, std::string_view key, std::string_view value);
 
     // The file's text as it would be written.
     std::string text() const;
@@ -69,7 +72,8 @@ long getProfileInt(const std::string& path, std::string_view section, std::strin
 // other character; no digits give 0. Never overflows (saturates at long's range).
 long parseLenientLong(std::string_view text);
 
-// WritePrivateProfileString: true when the file was written.
+// WritePrivateProfileString: true when the file was written. A file that
+// exists but cannot be read is left alone (false), never replaced.
 bool writeProfileString(const std::string& path, std::string_view section, std::string_view key,
                         std::string_view value, std::string* error = nullptr);
 

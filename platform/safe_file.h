@@ -20,6 +20,9 @@ struct FileOps {
     int (*close)(int fd);
     int (*rename)(const char* from, const char* to);
     int (*unlink)(const char* path);
+    // Gives the temporary file the replaced file's permission bits; may be
+    // null, and a failure here does not stop the write.
+    int (*fchmod)(int fd, unsigned mode) = nullptr;
     static const FileOps& system();
 };
 
@@ -29,7 +32,9 @@ struct FileOps {
 bool writeFileSafely(const std::string& path, std::string_view contents,
                      std::string* error = nullptr, const FileOps& ops = FileOps::system());
 
-// The whole file as bytes, or nothing when it cannot be read.
+// The whole file as bytes, or nothing when it cannot be read. On failure
+// contents is left alone and errno tells why (ENOENT for a missing file), so
+// that a writer can tell a new file from one it must not overwrite.
 bool readWholeFile(const std::string& path, std::string& contents);
 
 }  // namespace platform
