@@ -29,14 +29,20 @@ Slice PaneSlice(Pane pane, const RecordStore& store, const PlotSettings& setting
 
 // Fills points for one series over records slice.first..slice.last inside
 // pane (device units) with the given scales. The array must hold at least
-// lastIndex + 5 points.
+// lastIndex + 5 points; when it cannot hold the series and its three closing
+// points, no point is built (count 0). A slice reaching outside
+// 0..lastIndex is cut to it. Coordinates truncate toward zero and saturate
+// at the int16 limits, so a huge value or scale gives a far-off point, never
+// a wrapped one. The target does not change the points; only the closing
+// points of CloseSeriesPolygon differ between screen and print.
 SeriesPoints BuildSeriesPoints(Target target, Series series, const platform::Rect& pane,
                                Slice slice, double xScale, double yScale,
                                const RecordStore& store, const PlotSettings& settings,
                                PointArray& points);
 
 // Appends the three closing points of a filled series to the n points built
-// and returns the polygon's point count, n + 3.
+// and returns the polygon's point count, n + 3; returns 0 and writes nothing
+// when n < 1 or the array has no room for n + 3 points.
 int CloseSeriesPolygon(int n, const platform::Rect& pane, Series series, Target target,
                        PointArray& points);
 

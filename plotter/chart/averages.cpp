@@ -1,0 +1,144 @@
+#include "plotter/chart/averages.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+namespace plotter {
+
+namespace {
+
+constexpr std::int64_t kLowest = std::numeric_limits<std::int16_t>::min();
+constexpr std::int64_t kHighest = std::numeric_limits<std::int16_t>::max();
+
+// The flux enters the sums as a whole number, truncated toward zero. A
+// hand-made file may hold any double there (1e12, inf, nan); clamping it to
+// the range of the stored averages keeps every sum and mean sound, so the
+// average of a run of such values is the int16 limit rather than garbage.
+// A flux that is not a number counts as zero.
+std::int64_t WholeFlux(double flux) {
+    if (std::isnan(flux)) return 0;
+    if (flux >= static_cast<double>(kHighest)) return kHighest;
+    if (flux <= static_cast<double>(kLowest)) return kLowest;
+    return static_cast<std::int64_t>(flux);
+}
+
+// A mean of int16 values lies within int16, so the cast truncates it toward
+// zero without overflow. Minus a cumulative mean of -32768 does not fit,
+// and such a value saturates instead of wrapping.
+std::int16_t Saturated(std::int64_t value) {
+    return static_cast<std::int16_t>(std::clamp(value, kLowest, kHighest));
+}
+
+std::int64_t TruncatedMean(std::int64_t sum, int count) {
+    return static_cast<std::int64_t>(static_cast<double>(sum) / count);
+}
+
+std::int16_t FullMean(std::int64_t sum, int count) { return Saturated(TruncatedMean(sum, count)); }
+
+// A cumulative mean is negated after truncation, so a mean below 1 becomes 0.
+std::int16_t CumulativeMean(std::int64_t sum, int count) {
+    return Saturated(-TruncatedMean(sum, count));
+}
+
+struct DayValues {
+    std::int64_t spots = 0;
+    std::int64_t flux = 0;
+};
+
+DayValues ReadValues(const RecordStore& store, int index) {
+    SolarRecord record;
+    store.readRecord(index, record);
+    return {record.spots, WholeFlux(record.flux)};
+}
+
+// Adds record i to a cumulative edge run of `count` records and stores minus
+// the run's mean in it; the record is read and written back whole.
+void AddToRun(RecordStore& store, int index, DayValues& sum, int count) {
+    SolarRecord record;
+    if (!store.readRecord(index, record)) return;
+    sum.spots += record.spots;
+    sum.flux += WholeFlux(record.flux);
+    record.avSpots = CumulativeMean(sum.spots, count);
+    record.avFlux = CumulativeMean(sum.flux, count);
+    store.writeRecord(index, record);
+}
+
+}  // namespace
+
+bool ComputeAverages(RecordStore& store, const PlotSettings& settings,
+                     platform::WaitCursor& cursor, bool* averagesValid) {
+    const int n = store.lastIndex;
+    if (n <= 0) return false;
+    // A store whose block cannot hold records 0..n would fail reads half-way
+    // and leave a mix of old and new averages; refuse it whole instead.
+    if (store.empty() || store.capacityRecords() < static_cast<std::size_t>(n) + 1) return false;
+
+    // The settings reader keeps these in range; a caller that does not must
+    // still get no division by zero and no record outside 0..n.
+    const int N = std::max<int>(settings.AvgInt, 1);
+    const int L = std::max<int>(settings.LagDays, 0);
+
+    platform::WaitCursorScope wait(cursor);
+
+    // Head: cumulative means of records 0..i.
+    {
+        DayValues sum;
+        const int headEnd = std::min(L, n);
+        for (int i = 0; i <= headEnd; ++i) AddToRun(store, i, sum, i + 1);
+    }
+
+    // Full windows: record i gets the mean of records i - L .. i - L + N - 1.
+    // The window's records are i - L >= 0 and i - L + N <= n (the slide of the
+    // last step, i = n + L - N, reads record n itself), so no record beyond n
+    // is ever read, whatever L is.
+    if (N <= n) {
+        DayValues sum;
+        for (int j = 0; j < N; ++j) {
+            const DayValues day = ReadValues(store, j);
+            sum.spots += day.spots;
+            sum.flux += day.flux;
+        }
+        for (int i = L; i <= n + L - N; ++i) {
+            // Record i is read some work ahead of writing it back: copying a
+            // record in right after copying it out stalls the processor, and
+            // the two window reads in between about halve this loop's time.
+            SolarRecord record;
+            const bool storing = i <= n && store.readRecord(i, record);
+            const DayValues entering = ReadValues(store, i - L + N);
+            const DayValues leaving = ReadValues(store, i - L);
+            if (storing) {
+                record.avSpots = FullMean(sum.spots, N);
+                record.avFlux = FullMean(sum.flux, N);
+                store.writeRecord(i, record);
+            }
+            sum.spots += entering.spots - leaving.spots;
+            sum.flux += entering.flux - leaving.flux;
+        }
+    }
+
+    // Tail: cumulative means restarting at t, one day before the window that
+    // would end on the last record.
+    {
+        const int t = N > n ? L : n + L - N + 1;
+        DayValues sum;
+        for (int i = t, k = 1; i <= n; ++i, ++k) AddToRun(store, i, sum, k);
+    }
+
+    if (averagesValid != nullptr) *averagesValid = true;
+    return true;
+}
+
+bool UpdateAveragesAfterChange(RecordStore& store, const PlotSettings& settings,
+                               platform::WaitCursor& cursor, bool& averagesValid) {
+    if (settings.anyAverageOption() && ComputeAverages(store, settings, cursor, &averagesValid)) {
+        return true;
+    }
+    // Skipped (no average option on, or too few records): whatever the
+    // records hold no longer belongs to the present records and parameters.
+    averagesValid = false;
+    return false;
+}
+
+}  // namespace plotter

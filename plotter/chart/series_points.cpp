@@ -1,0 +1,176 @@
+#include "plotter/chart/series_points.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+
+namespace plotter {
+
+namespace {
+
+constexpr std::int64_t kLowest = std::numeric_limits<std::int16_t>::min();
+constexpr std::int64_t kHighest = std::numeric_limits<std::int16_t>::max();
+
+// Truncation toward zero. Values that are not numbers count as zero, and
+// values beyond +-1e12 are held there, far outside any coordinate, so that
+// the conversion is always defined.
+std::int64_t Trunc(double value) {
+    constexpr double kFar = 1e12;
+    if (std::isnan(value)) return 0;
+    return static_cast<std::int64_t>(std::clamp(value, -kFar, kFar));
+}
+
+// Device coordinates are int16. A value or scale far out of range (a flux of
+// 1e12 from a hand-made file) saturates at the int16 limits rather than
+// wrapping; such points lie far outside any pane and are clipped anyway.
+std::int16_t Coordinate(std::int64_t value) {
+    return static_cast<std::int16_t>(std::clamp(value, kLowest, kHighest));
+}
+
+// Y(v) = bottom - trunc(v * yScale) - lift, never below the pane's bottom
+// edge; there is no clamp at the top. The lead point has lift 0, every
+// other point lift 1.
+std::int16_t ValueY(double value, const platform::Rect& pane, double yScale, int lift) {
+    const std::int64_t bottom = pane.bottom;
+    return Coordinate(std::min(bottom - Trunc(value * yScale) - lift, bottom));
+}
+
+// The horizontal walk across the pane: starts at the left edge and never
+// passes right - 1.
+class XWalk {
+public:
+    XWalk(const platform::Rect& pane, double xScale)
+        : x_(pane.left), limit_(pane.right - 1), step_(xScale) {}
+    void advance() {
+        x_ += step_;
+        if (Trunc(x_) > limit_) x_ = limit_;
+    }
+    std::int16_t x() const { return Coordinate(Trunc(x_)); }
+
+private:
+    double x_;
+    int limit_;
+    double step_;
+};
+
+bool IsRaw(Series series) { return series == Series::Flux || series == Series::Spots; }
+
+double RecordValue(Series series, const SolarRecord& record) {
+    switch (series) {
+        case Series::Flux: return record.flux;
+        case Series::Spots: return record.spots;
+        case Series::AvFlux: return record.avFlux;
+        case Series::AvSpots: return record.avSpots;
+    }
+    return 0.0;
+}
+
+// The most points a series over the slice can have, before closing.
+int MaxPoints(Series series, Slice slice) {
+    const int records = slice.last - slice.first + 1;
+    switch (series) {
+        case Series::Flux: return std::max(records, 1);
+        case Series::Spots: return std::max(records + 1, 1);
+        default: return std::max(records, 0);
+    }
+}
+
+SeriesPoints BuildRaw(Series series, const platform::Rect& pane, Slice slice, double xScale,
+                      double yScale, const RecordStore& store, PointArray& points) {
+    SeriesPoints result;
+    SolarRecord record;
+    if (!store.readRecord(slice.first, record)) return result;
+    points[0] = {Coordinate(pane.left), ValueY(RecordValue(series, record), pane, yScale, 0)};
+    int k = 1;
+    // The flux series leaves out the slice's last record.
+    const int end = series == Series::Flux ? slice.last - 1 : slice.last;
+    XWalk walk(pane, xScale);
+    for (int i = slice.first; i <= end; ++i) {
+        store.readRecord(i, record);
+        walk.advance();
+        points[static_cast<std::size_t>(k++)] = {walk.x(), ValueY(RecordValue(series, record), pane, yScale, 1)};
+    }
+    result.count = k;
+    return result;
+}
+
+SeriesPoints BuildAveraged(Series series, const platform::Rect& pane, Slice slice, double xScale,
+                           double yScale, const RecordStore& store, const PlotSettings& settings,
+                           PointArray& points) {
+    SeriesPoints result;
+    SolarRecord record;
+    int k = 0;
+    XWalk walk(pane, xScale);
+    for (int i = slice.first; i <= slice.last; ++i, walk.advance()) {
+        store.readRecord(i, record);
+        const double v = RecordValue(series, record);
+        if (v > 0) {
+            points[static_cast<std::size_t>(k++)] = {walk.x(), ValueY(v, pane, yScale, 1)};
+        } else if (v < 0 && settings.CumavgON) {
+            // The first cumulative point before the lag starts the head run,
+            // the first one after it the tail run.
+            if (i > settings.LagDays && result.tailPoint == -1) result.tailPoint = k;
+            if (i < settings.LagDays && result.headPoint == -1) result.headPoint = k;
+            points[static_cast<std::size_t>(k++)] = {walk.x(), ValueY(-v, pane, yScale, 1)};
+        }
+    }
+    result.count = k;
+    return result;
+}
+
+}  // namespace
+
+Slice PaneSlice(Pane pane, const RecordStore& store, const PlotSettings& settings) {
+    Slice slice;
+    if (pane == Pane::Overall) {
+        slice.first = 0;
+        slice.last = store.lastIndex;
+        return slice;
+    }
+    slice.first = store.closeEnd - settings.CloseDays;
+    slice.last = store.closeEnd;
+    if (slice.first < 0) slice.first = 0;
+    if (slice.last > store.lastIndex) slice.last = store.lastIndex - 1;
+    return slice;
+}
+
+SeriesPoints BuildSeriesPoints(Target /*target*/, Series series, const platform::Rect& pane,
+                               Slice slice, double xScale, double yScale,
+                               const RecordStore& store, const PlotSettings& settings,
+                               PointArray& points) {
+    // Only records of the file can be plotted: a slice reaching outside
+    // 0..lastIndex is cut to it.
+    slice.first = std::max(slice.first, 0);
+    slice.last = std::min<int>(slice.last, store.lastIndex);
+    if (store.empty() || slice.first > store.lastIndex) return {};
+    // The caller sizes the array at lastIndex + 5; one that is smaller gets
+    // no points rather than an overrun, with room kept for the closing three.
+    if (!points.present() ||
+        static_cast<std::size_t>(MaxPoints(series, slice)) + 3 > points.capacity()) {
+        return {};
+    }
+    if (IsRaw(series)) return BuildRaw(series, pane, slice, xScale, yScale, store, points);
+    return BuildAveraged(series, pane, slice, xScale, yScale, store, settings, points);
+}
+
+int CloseSeriesPolygon(int n, const platform::Rect& pane, Series series, Target target,
+                       PointArray& points) {
+    if (n < 1 || !points.present() || static_cast<std::size_t>(n) + 3 > points.capacity()) return 0;
+    const auto at = [&points](int i) -> platform::Point& { return points[static_cast<std::size_t>(i)]; };
+    const std::int16_t base = Coordinate(pane.bottom - std::int64_t{1});
+    const platform::Point first = at(0);
+    if (IsRaw(series) && target == Target::Print) {
+        // The printed page closes a raw series along the whole pane width.
+        at(n) = {Coordinate(pane.right - std::int64_t{1}), base};
+        at(n + 1) = {Coordinate(pane.left), base};
+    } else {
+        at(n) = {at(n - 1).x, base};
+        at(n + 1) = {first.x, base};
+    }
+    at(n + 2) = first;
+    return n + 3;
+}
+
+}  // namespace plotter
