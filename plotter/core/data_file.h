@@ -61,22 +61,40 @@ SolarRecord parseRecordLine(std::string_view line);
 // Formats one record line, without its line end: "%8s    %3d   %5.1lf".
 std::string formatRecordLine(const SolarRecord& record);
 
+// The lenient floating-point read of the flux field: leading blanks are
+// skipped, then the longest beginning that is a decimal number (optional
+// sign, digits with an optional point, optional exponent) is converted in
+// the C locale. No number, and a number outside double's range, give 0.0.
+// "inf", "nan" and hexadecimal forms are not numbers here.
+double parseLenientDouble(std::string_view text);
+
+// The reader takes lines in pieces of at most this many characters; a
+// longer line is handled as several lines.
+inline constexpr std::size_t kLinePieceChars = 130;
+
 // The 20 header lines, each ended with CR LF.
 std::string standardHeader();
 
 // Replaces the store by the file's contents; every outcome is shown to the
-// user through the context's message boxes. True when the store is loaded.
+// user through the context's message boxes. True when the store is loaded;
+// after a failure the store is empty. A file that is not a version-2 file
+// is offered for conversion and read again once converted. At most
+// kMaxRecords records are kept (the user is told when there were more).
+// CloseDays is lowered to lastIndex by a read, but never below 1.
 bool readDataFile(DataFileContext& ctx);
 
 // Writes the header and every record. True on success; on failure the old
-// file, the store and fileChanged stay as they were and the user is told.
+// file, the store and fileChanged stay as they were and the user is told
+// ("Could Not Save Data File", caption "SaveData", with the path and reason).
 bool saveDataFile(DataFileContext& ctx);
 
 // Converts a version-1 file in place by putting the identification line in
-// front of it; the data file is never lost, whatever fails.
+// front of its complete lines; the data file is never lost, whatever fails.
+// False after telling the user what failed (caption "INCORRECT FILE").
 bool upgradeDataFile(DataFileContext& ctx);
 
-// The File menu's commands.
+// The File menu's commands. Save As opens its chooser with fileMustExist
+// clear, and keeps the old path when the save under the new one fails.
 void openCommand(DataFileContext& ctx, platform::FileChooser& chooser);
 void saveCommand(DataFileContext& ctx);
 void saveAsCommand(DataFileContext& ctx, platform::FileChooser& chooser);

@@ -8,6 +8,7 @@
 #include "platform/canvas.h"
 #include "platform/message_box.h"
 #include "plotter/core/plot_settings.h"
+#include "plotter/core/record_store.h"
 
 namespace plotter {
 
@@ -46,5 +47,20 @@ struct ScreenRect {
 bool writeSettings(const std::string& path, const PlotSettings& settings,
                    const std::string& dataFilePath, std::optional<ScreenRect> viewRect,
                    std::string* error = nullptr);
+
+// Raises into range the values that the chart, the averaging and the reader
+// cannot use (the list is in the implementation). readSettings applies it;
+// it is public so that other ways into the settings can apply it too.
+void keepSettingsInRange(PlotSettings& settings);
+
+// "Load Default Configuration", the part that touches no window: reads the
+// settings again keeping the data file now open (dataFilePath is only written
+// to the file should it have to be created), then keeps the close-up window
+// within the records: CloseDays is lowered to lastIndex when it exceeds it,
+// and closeEnd raised to CloseDays when below it (both only while the store
+// holds at least two records). The caller re-creates the pens and brushes and
+// repaints.
+SettingsReadResult loadDefaultConfiguration(const std::string& path, PlotSettings& settings,
+                                            RecordStore& store, const std::string& dataFilePath);
 
 }  // namespace plotter

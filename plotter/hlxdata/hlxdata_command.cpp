@@ -1,0 +1,365 @@
+#include "plotter/hlxdata/hlxdata_command.h"
+
+#include <charconv>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <optional>
+#include <set>
+#include <string_view>
+#include <system_error>
+
+#include "platform/message_box.h"
+#include "platform/wait_cursor.h"
+#include "plotter/chart/averages.h"
+#include "plotter/core/data_file.h"
+#include "plotter/core/plot_settings.h"
+#include "plotter/core/point_array.h"
+#include "plotter/core/record_store.h"
+#include "plotter/hlxdata/solar_import.h"
+
+namespace hlxdata {
+namespace {
+
+constexpr const char* kApplicationTitle = "HLX 2.02W Solar Data Plot Utility";
+
+// Number text is formed without streams or printf, so that neither a
+// stream's imbued locale nor the C locale can change it.
+std::string number(long value) {
+    char buffer[24];
+    auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, result.ptr);
+}
+
+std::string oneDecimal(double value) {
+    char buffer[400];
+    auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 1);
+    if (result.ec != std::errc()) return "nan";
+    return std::string(buffer, result.ptr);
+}
+
+// The boxes write to std::cerr; while a command runs that stream is sent to
+// the caller's err stream, so that every message of a run arrives in one place.
+class CerrRedirect {
+public:
+    explicit CerrRedirect(std::ostream& err)
+        : saved_(&err == &std::cerr ? nullptr : std::cerr.rdbuf(err.rdbuf())) {}
+    ~CerrRedirect() {
+        if (saved_) std::cerr.rdbuf(saved_);
+    }
+    CerrRedirect(const CerrRedirect&) = delete;
+    CerrRedirect& operator=(const CerrRedirect&) = delete;
+
+private:
+    std::streambuf* saved_;
+};
+
+class NoView final : public plotter::DataFileView {
+public:
+    plotter::PointArray& points() override { return points_; }
+
+private:
+    plotter::PointArray points_;
+};
+
+// Everything the reader and the writer work on, with default settings.
+struct Session {
+    explicit Session(std::string path, bool answerYes)
+        : dataFilePath(std::move(path)), boxes(kApplicationTitle, answerYes) {}
+
+    plotter::DataFileContext context() {
+        return plotter::DataFileContext{store, settings, dataFilePath, boxes, cursor, view};
+    }
+    // The reader leaves the store empty after every failure; a file with
+    // the header alone is loaded, with no records.
+    bool read() {
+        auto ctx = context();
+        plotter::readDataFile(ctx);
+        return !store.empty();
+    }
+    int recordCount() const { return store.empty() ? 0 : store.lastIndex + 1; }
+
+    plotter::RecordStore store;
+    plotter::PlotSettings settings;
+    std::string dataFilePath;
+    platform::StreamMessageBoxes boxes;
+    platform::NoWaitCursor cursor;
+    NoView view;
+};
+
+// One subcommand's arguments: its positional words and its options. The
+// first mistake found is kept in `error`; the getters then return their
+// fallbacks, and the command stops with a usage error once parsing is done.
+class CommandLine {
+public:
+    // Options that take a value may also be written "--name=value". A
+    // repeated option keeps its last value.
+    CommandLine(const std::vector<std::string>& args, const std::set<std::string>& valued,
+                bool acceptsYes) {
+        for (std::size_t i = 1; i < args.size(); ++i) {
+            const std::string& arg = args[i];
+            if (arg.size() < 2 || arg[0] != '-') {
+                positional.push_back(arg);
+                continue;
+            }
+            if (arg == "--yes" && acceptsYes) {
+                yes = true;
+                continue;
+            }
+            std::string name = arg, value;
+            bool inlineValue = false;
+            if (auto eq = arg.find('='); arg.starts_with("--") && eq != std::string::npos) {
+                name = arg.substr(0, eq);
+                value = arg.substr(eq + 1);
+                inlineValue = true;
+            }
+            if (!valued.contains(name)) {
+                fail("unknown option " + name);
+                return;
+            }
+            if (!inlineValue) {
+                if (i + 1 >= args.size()) {
+                    fail("option " + name + " needs a value");
+                    return;
+                }
+                value = args[++i];
+            }
+            values_[name] = value;
+        }
+    }
+
+    void fail(std::string message) {
+        if (error.empty()) error = std::move(message);
+    }
+    bool has(const std::string& name) const { return values_.contains(name); }
+    std::optional<std::string> value(const std::string& name) const {
+        auto it = values_.find(name);
+        if (it == values_.end()) return std::nullopt;
+        return it->second;
+    }
+
+    // A whole decimal integer from lowest to 32767 (the settings are 16-bit).
+    std::int16_t integer(const std::string& name, std::int16_t fallback, int lowest) {
+        auto text = value(name);
+        if (!text) return fallback;
+        long number = 0;
+        auto [end, ec] = std::from_chars(text->data(), text->data() + text->size(), number);
+        if (ec != std::errc() || end != text->data() + text->size() || text->empty()) {
+            fail(name + " needs a whole number, not \"" + *text + "\"");
+            return fallback;
+        }
+        if (number < lowest || number > 32767) {
+            fail(name + " must be from " + std::to_string(lowest) + " to 32767");
+            return fallback;
+        }
+        return static_cast<std::int16_t>(number);
+    }
+
+    // The one data file a subcommand works on.
+    std::string file(const std::string& command) {
+        if (positional.size() == 1) return positional.front();
+        fail(command + " needs exactly one data file");
+        return {};
+    }
+
+    std::vector<std::string> positional;
+    bool yes = false;
+    std::string error;
+
+private:
+    std::map<std::string, std::string> values_;
+};
+
+int usageError(std::ostream& err, const std::string& message) {
+    err << "hlxdata: " << message << '\n' << usageText();
+    return 2;
+}
+
+bool isStaggerDate(std::string_view text) {
+    if (text.size() != 8 || text[2] != '/' || text[5] != '/') return false;
+    for (std::size_t i : {0, 1, 3, 4, 6, 7})
+        if (text[i] < '0' || text[i] > '9') return false;
+    return true;
+}
+
+std::string csvField(std::string_view text) {
+    if (text.find_first_of(",\"") == std::string_view::npos) return std::string(text);
+    std::string quoted = "\"";
+    for (char c : text) {
+        if (c == '"') quoted += '"';
+        quoted += c;
+    }
+    return quoted + "\"";
+}
+
+int infoCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    CommandLine line(args, {}, true);
+    std::string file = line.file("info");
+    if (!line.error.empty()) return usageError(err, line.error);
+    Session session(file, line.yes);
+    if (!session.read()) return 1;
+
+    const plotter::RecordStore& store = session.store;
+    int count = session.recordCount();
+    plotter::SolarRecord first, last;
+    bool any = count > 0 && store.readRecord(0, first) && store.readRecord(store.lastIndex, last);
+    out << "records: " << number(count) << '\n';
+    out << "first date: " << (any ? std::string(first.dateText()) : "none") << '\n';
+    out << "last date: " << (any ? std::string(last.dateText()) : "none") << '\n';
+
+    // As the Record High / Low dialog shows them: the value and its day.
+    auto extreme = [&](const char* label, int index, bool flux) {
+        plotter::SolarRecord record;
+        out << label << ": ";
+        if (index < 0 || !store.readRecord(index, record))
+            out << "none";
+        else
+            out << (flux ? oneDecimal(record.flux) : number(record.spots)) << " on "
+                << record.dateText();
+        out << '\n';
+    };
+    extreme("highest sun spots", store.hiSpotsIndex, false);
+    extreme("lowest sun spots", store.loSpotsIndex, false);
+    extreme("highest flux", store.hiFluxIndex, true);
+    extreme("lowest flux", store.loFluxIndex, true);
+    return 0;
+}
+
+int averagesCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    CommandLine line(args, {"--interval", "--lag", "--stagger", "--start"}, true);
+    Session session(line.file("averages"), line.yes);
+    plotter::PlotSettings& settings = session.settings;
+    settings.AvgInt = line.integer("--interval", 28, 1);
+    settings.LagDays = line.integer("--lag", 13, 0);
+
+    auto start = line.value("--start");
+    if (line.has("--stagger") != start.has_value()) {
+        line.fail("--stagger and --start go together");
+    } else if (start) {
+        if (!isStaggerDate(*start))
+            line.fail("--start needs a day as MM/DD/YY, not \"" + *start + "\"");
+        settings.StaggerPlot = 1;
+        settings.StaggerPlotDays = line.integer("--stagger", 28, 1);
+        settings.StaggerPlotStartDay = *start;
+    }
+    if (!line.error.empty()) return usageError(err, line.error);
+
+    if (!session.read()) return 1;
+    // With fewer than two records nothing is averaged and every value stays 0.
+    platform::NoWaitCursor cursor;
+    plotter::ComputeAverages(session.store, settings, cursor);
+
+    out << "index,date,spots,flux,avSpots,avFlux\n";
+    for (int i = 0; i < session.recordCount(); ++i) {
+        plotter::SolarRecord record;
+        if (!session.store.readRecord(i, record)) break;
+        out << number(i) << ',' << csvField(record.dateText()) << ',' << number(record.spots)
+            << ',' << oneDecimal(record.flux) << ',' << number(record.avSpots) << ','
+            << number(record.avFlux) << '\n';
+    }
+    return 0;
+}
+
+int rewriteCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    CommandLine line(args, {"-o"}, true);
+    std::string file = line.file("rewrite");
+    std::string target = line.value("-o").value_or(file);
+    if (!line.error.empty()) return usageError(err, line.error);
+    Session session(file, line.yes);
+    if (!session.read()) return 1;
+
+    // The reader may have changed the path's letter case; save exactly where
+    // the user asked.
+    session.dataFilePath = target;
+    auto ctx = session.context();
+    if (!plotter::saveDataFile(ctx)) return 1;
+    out << number(session.recordCount()) << " records written to " << target << '\n';
+    return 0;
+}
+
+std::optional<CivilDate> dateOption(CommandLine& line, const std::string& name) {
+    auto text = line.value(name);
+    if (!text) return std::nullopt;
+    auto date = parseIsoDate(*text);
+    if (!date) line.fail(name + " needs a day as YYYY-MM-DD, not \"" + *text + "\"");
+    return date;
+}
+
+// Opens a source, telling the user when it cannot be read.
+bool openSource(std::ifstream& in, const std::string& path, const char* what,
+                platform::MessageBoxes& boxes) {
+    std::error_code ec;
+    if (!std::filesystem::is_directory(path, ec)) in.open(path, std::ios::binary);
+    if (in.is_open()) return true;
+    boxes.show(std::string("Could Not Open ") + what + " File\n" + path, "Import",
+               platform::MB_ICONSTOP);
+    return false;
+}
+
+int importCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    CommandLine line(args, {"--sunspots", "--flux", "--from", "--to", "-o"}, false);
+    if (!line.positional.empty()) line.fail("unexpected argument \"" + line.positional[0] + "\"");
+    auto sunspotPath = line.value("--sunspots");
+    auto fluxPath = line.value("--flux");
+    auto outPath = line.value("-o");
+    if (!sunspotPath || !fluxPath || !outPath) line.fail("import needs --sunspots, --flux and -o");
+    ImportOptions options;
+    options.from = dateOption(line, "--from");
+    options.to = dateOption(line, "--to");
+    if (options.from && options.to && *options.to < *options.from)
+        line.fail("--from comes after --to");
+    if (!line.error.empty()) return usageError(err, line.error);
+
+    platform::StreamMessageBoxes boxes(kApplicationTitle, false);
+    std::ifstream sunspots, flux;
+    if (!openSource(sunspots, *sunspotPath, "Sunspot", boxes)) return 1;
+    if (!openSource(flux, *fluxPath, "Flux", boxes)) return 1;
+    SolarImportResult result = importSolarData(sunspots, flux, options);
+    if (sunspots.bad() || flux.bad()) {
+        boxes.show("Could Not Read The Source Files", "Import", platform::MB_ICONSTOP);
+        return 1;
+    }
+    if (!writeImportedFile(result.records, *outPath, boxes)) return 1;
+
+    out << "days written: " << number(long(result.records.size())) << '\n';
+    out << "days skipped for a missing value: " << number(result.skippedDays) << '\n';
+    out << "malformed lines skipped: "
+        << number(result.malformedSunspotLines + result.malformedFluxLines) << " (sunspots "
+        << number(result.malformedSunspotLines) << ", flux " << number(result.malformedFluxLines)
+        << ")\n";
+    return 0;
+}
+
+}  // namespace
+
+std::string usageText() {
+    return "Usage: hlxdata info FILE [--yes]\n"
+           "       hlxdata averages FILE [--interval N] [--lag L]\n"
+           "                             [--stagger DAYS --start MM/DD/YY] [--yes]\n"
+           "       hlxdata rewrite FILE [-o OUT] [--yes]\n"
+           "       hlxdata import --sunspots SN.csv --flux FLUX.txt\n"
+           "                      [--from YYYY-MM-DD] [--to YYYY-MM-DD] -o OUT\n"
+           "       hlxdata --help\n"
+           "--yes answers Yes to the reader's questions (converting a version-1 file).\n"
+           "Exit status: 0 success, 1 the file could not be used, 2 usage error.\n";
+}
+
+int runHlxdata(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    for (const std::string& arg : args) {
+        if (arg == "--help" || arg == "-h") {
+            out << usageText();
+            return 0;
+        }
+    }
+    CerrRedirect redirect(err);
+    if (args.empty()) return usageError(err, "no command given");
+    const std::string& command = args.front();
+    if (command == "info") return infoCommand(args, out, err);
+    if (command == "averages") return averagesCommand(args, out, err);
+    if (command == "rewrite") return rewriteCommand(args, out, err);
+    if (command == "import") return importCommand(args, out, err);
+    return usageError(err, "unknown command \"" + command + "\"");
+}
+
+}  // namespace hlxdata

@@ -1,0 +1,231 @@
+// Saving, the version-1 conversion and the File menu's commands.
+
+#include <filesystem>
+
+#include "data_file_fixture.h"
+#include "platform/safe_file.h"
+#include "platform/scripted_file_chooser.h"
+
+namespace plotter::testing {
+namespace {
+
+using platform::IDNO;
+using platform::IDYES;
+using platform::MB_ICONQUESTION;
+using platform::MB_ICONSTOP;
+using platform::MB_YESNO;
+
+class SaveTest : public DataFileTest {
+protected:
+    void loadTwoRecords() {
+        writeFile(crlfLines({std::string(kIdLine), "! a comment of the user's",
+                             "01/01/95   73   82.46  trailing text", recordLine("01/02/95", 9, 7.0)}));
+        ASSERT_TRUE(readDataFile(ctx));
+        cursor.clear();
+    }
+};
+
+TEST_F(SaveTest, WritesTheStandardHeaderAndRoundsFlux) {
+    loadTwoRecords();
+    store.fileChanged = true;
+    ASSERT_TRUE(saveDataFile(ctx));
+    EXPECT_FALSE(store.fileChanged);
+    EXPECT_EQ(fileText(), standardHeader() + "01/01/95     73    82.5\r\n" +
+                              "01/02/95      9     7.0\r\n");
+    EXPECT_EQ(cursor.events(), (std::vector<std::string>{"wait", "arrow"}));
+    EXPECT_EQ(dir.names(), std::vector<std::string>{"Graph.dat"}) << "no temporary file is left";
+
+    ASSERT_TRUE(readDataFile(ctx));
+    ASSERT_EQ(records().size(), 2u);
+    EXPECT_EQ(records()[0].dateText(), "01/01/95");
+    EXPECT_EQ(records()[0].spots, 73);
+    EXPECT_DOUBLE_EQ(records()[0].flux, 82.5);
+}
+
+TEST_F(SaveTest, EmptyStoreSavesTheHeaderAlone) {
+    ASSERT_TRUE(saveDataFile(ctx));
+    EXPECT_EQ(fileText(), standardHeader());
+}
+
+TEST_F(SaveTest, OneRecordIsSaved) {
+    writeFile(crlfLines({std::string(kIdLine), recordLine("01/01/95", 5, 6.0)}));
+    ASSERT_TRUE(readDataFile(ctx));
+    EXPECT_EQ(store.lastIndex, 0);
+    ASSERT_TRUE(saveDataFile(ctx));
+    EXPECT_EQ(fileText(), standardHeader() + recordLine("01/01/95", 5, 6.0) + "\r\n");
+}
+
+TEST_F(SaveTest, FailedSaveKeepsEverythingAndTellsWhy) {
+    loadTwoRecords();
+    const std::string before = fileText();
+    store.fileChanged = true;
+    // A folder that is a regular file cannot hold the new file, even for root.
+    const std::string original = path;
+    writeText(dir.file("plain"), "x");
+    path = dir.file("plain/GRAPH.DAT");
+
+    EXPECT_FALSE(saveDataFile(ctx));
+    ASSERT_EQ(boxes.calls().size(), 1u);
+    EXPECT_EQ(boxes.calls()[0].text, "Could Not Save Data File\n" + path + "\nNot a directory");
+    EXPECT_EQ(boxes.calls()[0].caption, "SaveData");
+    EXPECT_EQ(boxes.calls()[0].style, MB_ICONSTOP);
+    EXPECT_TRUE(store.fileChanged);
+    EXPECT_EQ(store.lastIndex, 1);
+    EXPECT_EQ(readText(original), before);
+    EXPECT_EQ(cursor.events(), (std::vector<std::string>{"wait", "arrow"}));
+}
+
+class UpgradeTest : public DataFileTest {
+protected:
+    const std::string versionOne = "Old heading\r\n" + recordLine("01/01/95", 73, 82.4) + "\n" +
+                                   std::string(150, 'L') + "\r\n" + recordLine("01/02/95", 8, 9.0);
+};
+
+TEST_F(UpgradeTest, YesConvertsInPlaceAndReads) {
+    writeFile(versionOne);
+    boxes.pushAnswer(IDYES);
+    ASSERT_TRUE(readDataFile(ctx));
+
+    ASSERT_EQ(boxes.calls().size(), 1u);
+    EXPECT_EQ(boxes.calls()[0].text,
+              "This is not a HLX20W Version 2 Data File.  If it is a Version 1.x\n"
+              "File This Function Can Update It To Version 2.  If it is NOT a\n"
+              "Version 1.x File DO NOT Let This Function Update It!\n\n"
+              "Do You Want To Update The File?");
+    EXPECT_EQ(boxes.calls()[0].caption, "INCORRECT FILE");
+    EXPECT_EQ(boxes.calls()[0].style, MB_ICONSTOP | MB_YESNO);
+    // Complete lines are copied unchanged; the unended last one is dropped.
+    EXPECT_EQ(fileText(), std::string(kIdLine) + "\r\nOld heading\r\n" +
+                              recordLine("01/01/95", 73, 82.4) + "\r\n" + std::string(150, 'L') +
+                              "\r\n");
+    EXPECT_EQ(dir.names(), std::vector<std::string>{"Graph.dat"});
+    // The old heading is short; of the long line's two pieces only the first
+    // is long enough for a record.
+    ASSERT_EQ(records().size(), 2u);
+    EXPECT_EQ(records()[0].spots, 73);
+    EXPECT_EQ(records()[1].dateText(), "LLLLLLLLL");
+}
+
+TEST_F(UpgradeTest, FailureLeavesTheFileAndAnEmptyStore) {
+    // Nothing can be created beside a file of /proc, so the conversion's
+    // write fails while the file itself reads fine.
+    path = "/proc/self/status";
+    std::string probe;
+    if (!platform::readWholeFile(path, probe)) GTEST_SKIP() << "no /proc here";
+    boxes.pushAnswer(IDYES);
+    EXPECT_FALSE(readDataFile(ctx));
+    ASSERT_EQ(boxes.calls().size(), 2u);
+    EXPECT_EQ(boxes.calls()[1].caption, "INCORRECT FILE");
+    EXPECT_EQ(boxes.calls()[1].style, MB_ICONSTOP);
+    EXPECT_EQ(boxes.calls()[1].text.rfind("Could Not Update Data File\n/proc/self/status\n", 0), 0u)
+        << boxes.calls()[1].text;
+    expectEmptyStore();
+    EXPECT_FALSE(cursor.waiting());
+}
+
+TEST_F(UpgradeTest, UpgradeOfAMissingFileTellsTheUser) {
+    path = dir.file("gone.dat");
+    EXPECT_FALSE(upgradeDataFile(ctx));
+    ASSERT_EQ(boxes.calls().size(), 1u);
+    EXPECT_EQ(boxes.calls()[0].caption, "INCORRECT FILE");
+    EXPECT_TRUE(dir.names().empty());
+    EXPECT_EQ(cursor.events(), (std::vector<std::string>{"wait", "arrow"}));
+}
+
+class CommandTest : public DataFileTest {
+protected:
+    platform::ScriptedFileChooser chooser;
+    std::string other = dir.file("other.dat");
+
+    void SetUp() override {
+        writeFile(crlfLines({std::string(kIdLine), recordLine("01/01/95", 1, 1.0)}));
+        writeText(other, crlfLines({std::string(kIdLine), recordLine("02/02/95", 2, 2.0),
+                                    recordLine("02/03/95", 3, 3.0)}));
+        ASSERT_TRUE(readDataFile(ctx));
+    }
+};
+
+TEST_F(CommandTest, ChooserOptions) {
+    const platform::FileChooserOptions options = dataFileChooserOptions(path);
+    EXPECT_EQ(options.defaultExtension, "DAT");
+    EXPECT_EQ(options.initialPath, path);
+    ASSERT_EQ(options.filters.size(), 2u);
+    EXPECT_EQ(options.filters[0].description, "Data Files (*.dat)");
+    EXPECT_EQ(options.filters[0].pattern, "*.dat");
+    EXPECT_EQ(options.filters[1].description, "All Files (*.*)");
+    EXPECT_EQ(options.filters[1].pattern, "*.*");
+    EXPECT_TRUE(options.fileMustExist);
+}
+
+TEST_F(CommandTest, OpenReadsTheChosenFile) {
+    chooser.pushAnswer(other);
+    openCommand(ctx, chooser);
+    EXPECT_TRUE(boxes.calls().empty());
+    EXPECT_EQ(path, other);
+    EXPECT_EQ(spotsRead(), (std::vector<int>{2, 3}));
+    EXPECT_EQ(view.invalidateCalls, 1);
+    ASSERT_EQ(chooser.calls().size(), 1u);
+    EXPECT_EQ(chooser.calls()[0].kind, platform::ScriptedFileChooser::Kind::Open);
+    EXPECT_EQ(chooser.calls()[0].options.initialPath, dir.file("Graph.dat"));
+}
+
+TEST_F(CommandTest, CancelAfterNoKeepsTheDataAsUnchanged) {
+    store.fileChanged = true;
+    boxes.pushAnswer(IDNO);
+    chooser.pushAnswer(std::nullopt);
+    openCommand(ctx, chooser);
+    expectOneBox("Data File Has Changed - Do You Want To Save It First?", "FILE CHANGED",
+                 MB_ICONQUESTION | MB_YESNO);
+    EXPECT_FALSE(store.fileChanged);
+    EXPECT_EQ(spotsRead(), std::vector<int>{1});
+    EXPECT_EQ(view.invalidateCalls, 0);
+    EXPECT_EQ(path, dir.file("Graph.dat"));
+}
+
+TEST_F(CommandTest, YesSavesBeforeTheChooser) {
+    SolarRecord record;
+    ASSERT_TRUE(store.readRecord(0, record));
+    record.spots = 77;
+    store.writeRecord(0, record);
+    store.fileChanged = true;
+    boxes.pushAnswer(IDYES);
+    chooser.pushAnswer(other);
+    openCommand(ctx, chooser);
+    EXPECT_NE(readText(dir.file("Graph.dat")).find(recordLine("01/01/95", 77, 1.0)),
+              std::string::npos);
+    EXPECT_EQ(spotsRead(), (std::vector<int>{2, 3}));
+}
+
+TEST_F(CommandTest, SaveAsMayNameANewFile) {
+    const std::string fresh = dir.file("fresh.dat");
+    chooser.pushAnswer(fresh);
+    store.fileChanged = true;
+    saveAsCommand(ctx, chooser);
+    ASSERT_EQ(chooser.calls().size(), 1u);
+    EXPECT_EQ(chooser.calls()[0].kind, platform::ScriptedFileChooser::Kind::Save);
+    EXPECT_FALSE(chooser.calls()[0].options.fileMustExist);
+    EXPECT_EQ(path, fresh);
+    EXPECT_EQ(readText(fresh), standardHeader() + recordLine("01/01/95", 1, 1.0) + "\r\n");
+    EXPECT_FALSE(store.fileChanged);
+}
+
+TEST_F(CommandTest, FailedSaveAsKeepsThePath) {
+    writeText(dir.file("plain"), "x");
+    chooser.pushAnswer(dir.file("plain/new.dat"));
+    saveAsCommand(ctx, chooser);
+    ASSERT_EQ(boxes.calls().size(), 1u);
+    EXPECT_EQ(boxes.calls()[0].caption, "SaveData");
+    EXPECT_EQ(path, dir.file("Graph.dat"));
+}
+
+TEST_F(CommandTest, CancelledSaveAsDoesNothing) {
+    const std::string before = fileText();
+    saveAsCommand(ctx, chooser);
+    saveCommand(ctx);  // Save writes to the present path
+    EXPECT_EQ(path, dir.file("Graph.dat"));
+    EXPECT_EQ(fileText(), standardHeader() + recordLine("01/01/95", 1, 1.0) + "\r\n");
+    EXPECT_NE(before, fileText());
+}
+
+}  // namespace
+}  // namespace plotter::testing

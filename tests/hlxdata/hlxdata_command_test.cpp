@@ -1,0 +1,271 @@
+#include "plotter/hlxdata/hlxdata_command.h"
+
+#include <clocale>
+#include <fstream>
+#include <locale>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/safe_file.h"
+#include "tests/platform/temp_folder.h"
+
+namespace hlxdata {
+namespace {
+
+constexpr const char* kFiveDays =
+    "! HELIOX Solar Data Plot Version 2 Data File\n"
+    "! kept by hand\n"
+    "01/01/95     10   100.0\n"
+    "01/02/95     20   102.0\n"
+    "01/03/95     30   104.0\n"
+    "01/04/95     40   106.0\n"
+    "01/05/95     50   108.0\n";
+
+struct Outcome {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+class HlxdataCommand : public ::testing::Test {
+protected:
+    std::string write(const std::string& name, const std::string& text) {
+        std::string path = folder.file(name);
+        std::ofstream(path, std::ios::binary) << text;
+        return path;
+    }
+    static std::string contents(const std::string& path) {
+        std::string text;
+        platform::readWholeFile(path, text);
+        return text;
+    }
+    static Outcome run(std::vector<std::string> args) {
+        std::ostringstream out, err;
+        int status = runHlxdata(args, out, err);
+        return {status, out.str(), err.str()};
+    }
+
+    platform::testing::TempFolder folder;
+};
+
+TEST_F(HlxdataCommand, UsageErrorsExitTwoWithUsageOnStderr) {
+    std::string file = write("five.dat", kFiveDays);
+    std::vector<std::vector<std::string>> cases = {
+        {},
+        {"plot", file},
+        {"info"},
+        {"info", file, file},
+        {"info", file, "--interval", "3"},
+        {"averages", file, "--interval"},
+        {"averages", file, "--interval", "abc"},
+        {"averages", file, "--interval", "0"},
+        {"averages", file, "--interval", "7days"},
+        {"averages", file, "--lag", "-1"},
+        {"averages", file, "--lag", "40000"},
+        {"averages", file, "--stagger", "7"},
+        {"averages", file, "--start", "01/01/95"},
+        {"averages", file, "--stagger", "0", "--start", "01/01/95"},
+        {"averages", file, "--stagger", "7", "--start", "1995-01-01"},
+        {"import", "--sunspots", "a", "--flux", "b"},
+        {"import", "--sunspots", "a", "--flux", "b", "-o", "c", "--from", "2004-02-30"},
+        {"import", "--sunspots", "a", "--flux", "b", "-o", "c", "--from", "2005-01-01",
+         "--to", "2004-01-01"},
+        {"import", "--sunspots", "a", "--flux", "b", "-o", "c", "--yes"},
+    };
+    for (const auto& args : cases) {
+        std::string line;
+        for (const auto& arg : args) line += arg + " ";
+        SCOPED_TRACE(line);
+        Outcome r = run(args);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_TRUE(r.out.empty());
+        EXPECT_NE(r.err.find("Usage: hlxdata"), std::string::npos) << r.err;
+    }
+}
+
+TEST_F(HlxdataCommand, HelpGoesToStdout) {
+    Outcome r = run({"averages", "--help"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, usageText());
+    EXPECT_TRUE(r.err.empty());
+}
+
+TEST_F(HlxdataCommand, InfoShowsCountDatesAndExtremes) {
+    Outcome r = run({"info", write("five.dat", kFiveDays)});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out,
+              "records: 5\n"
+              "first date: 01/01/95\n"
+              "last date: 01/05/95\n"
+              "highest sun spots: 50 on 01/05/95\n"
+              "lowest sun spots: 10 on 01/01/95\n"
+              "highest flux: 108.0 on 01/05/95\n"
+              "lowest flux: 100.0 on 01/01/95\n");
+    EXPECT_TRUE(r.err.empty());
+}
+
+TEST_F(HlxdataCommand, InfoOnHeaderOnlyFileShowsNone) {
+    Outcome r = run({"info", write("empty.dat", "! HELIOX Solar Data Plot Version 2 Data File\n")});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out,
+              "records: 0\n"
+              "first date: none\n"
+              "last date: none\n"
+              "highest sun spots: none\n"
+              "lowest sun spots: none\n"
+              "highest flux: none\n"
+              "lowest flux: none\n");
+}
+
+TEST_F(HlxdataCommand, MissingFileExitsOneWithTheReadersMessage) {
+    std::string missing = folder.file("missing.dat");
+    for (const char* command : {"info", "averages", "rewrite"}) {
+        SCOPED_TRACE(command);
+        Outcome r = run({command, missing});
+        EXPECT_EQ(r.status, 1);
+        EXPECT_TRUE(r.out.empty());
+        EXPECT_NE(r.err.find("ReadData: Could Not Open Data File"), std::string::npos) << r.err;
+    }
+}
+
+TEST_F(HlxdataCommand, AveragesWriteOneCsvLinePerRecord) {
+    // With N = 2 and L = 0: full windows on records 0 to 2, a restarted
+    // cumulative tail (negative) on records 3 and 4.
+    Outcome r = run({"averages", write("five.dat", kFiveDays), "--interval", "2", "--lag=0"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out,
+              "index,date,spots,flux,avSpots,avFlux\n"
+              "0,01/01/95,10,100.0,15,101\n"
+              "1,01/02/95,20,102.0,25,103\n"
+              "2,01/03/95,30,104.0,35,105\n"
+              "3,01/04/95,40,106.0,-40,-106\n"
+              "4,01/05/95,50,108.0,-45,-107\n");
+}
+
+TEST_F(HlxdataCommand, AveragesOfOneRecordAreZero) {
+    Outcome r = run({"averages", write("one.dat",
+                                   "! HELIOX Solar Data Plot Version 2 Data File\n"
+                                   "01/01/95     10    72.0\n")});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "index,date,spots,flux,avSpots,avFlux\n0,01/01/95,10,72.0,0,0\n");
+}
+
+TEST_F(HlxdataCommand, AveragesOfStaggeredDays) {
+    Outcome r = run({"averages", write("five.dat", kFiveDays), "--stagger", "2", "--start",
+                 "01/03/95"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("\n0,01/01/95,"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\n1,01/03/95,"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\n2,01/05/95,"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("01/02/95"), std::string::npos) << r.out;
+}
+
+TEST_F(HlxdataCommand, AveragesUseAPointWhateverTheLocale) {
+    std::locale saved;
+    try {
+        std::locale::global(std::locale("de_DE.UTF-8"));
+    } catch (const std::runtime_error&) {
+        GTEST_SKIP() << "de_DE.UTF-8 is not installed";
+    }
+    std::setlocale(LC_ALL, "de_DE.UTF-8");
+    Outcome r = run({"averages", write("five.dat", kFiveDays)});
+    std::locale::global(saved);
+    std::setlocale(LC_ALL, "C");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("0,01/01/95,10,100.0,"), std::string::npos) << r.out;
+}
+
+TEST_F(HlxdataCommand, RewriteInPlaceKeepsTheRecordsAndPutsTheStandardHeader) {
+    std::string file = write("five.dat", kFiveDays);
+    Outcome before = run({"averages", file});
+    Outcome r = run({"rewrite", file});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "5 records written to " + file + "\n");
+    std::string text = contents(file);
+    EXPECT_EQ(text.rfind("! HELIOX Solar Data Plot Version 2 Data File\r\n", 0), 0u);
+    EXPECT_EQ(text.find("kept by hand"), std::string::npos);
+    EXPECT_NE(text.find("01/05/95     50   108.0\r\n"), std::string::npos);
+    EXPECT_EQ(run({"averages", file}).out, before.out);
+}
+
+TEST_F(HlxdataCommand, RewriteToAnotherFileLeavesTheOriginal) {
+    std::string file = write("five.dat", kFiveDays);
+    std::string copy = folder.file("copy.dat");
+    Outcome r = run({"rewrite", file, "-o", copy});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(contents(file), kFiveDays);
+    EXPECT_EQ(run({"info", copy}).out, run({"info", file}).out);
+}
+
+TEST_F(HlxdataCommand, RewriteIntoAMissingFolderFails) {
+    Outcome r = run({"rewrite", write("five.dat", kFiveDays), "-o", folder.file("no/such.dat")});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_FALSE(r.err.empty());
+}
+
+TEST_F(HlxdataCommand, VersionOneFileIsConvertedOnlyWithYes) {
+    const std::string versionOne =
+        "HLX Data\n"
+        "01/01/95     10   100.0\n"
+        "01/02/95     20   102.0\n";
+    std::string file = write("old.dat", versionOne);
+
+    Outcome declined = run({"info", file});
+    EXPECT_EQ(declined.status, 1);
+    EXPECT_NE(declined.err.find("INCORRECT FILE: This is not a HLX20W Version 2 Data File."),
+              std::string::npos);
+    EXPECT_NE(declined.err.find("INCORRECT FILE: Unable To Read Data File"), std::string::npos);
+    EXPECT_EQ(contents(file), versionOne);
+
+    Outcome accepted = run({"info", file, "--yes"});
+    EXPECT_EQ(accepted.status, 0) << accepted.err;
+    EXPECT_NE(accepted.out.find("records: 2\n"), std::string::npos) << accepted.out;
+    std::string converted = contents(file);
+    EXPECT_EQ(converted.rfind("! HELIOX Solar Data Plot Version 2 Data File", 0), 0u);
+    EXPECT_NE(converted.find("HLX Data"), std::string::npos);
+}
+
+TEST_F(HlxdataCommand, ImportWritesAReadableDataFileAndReportsCounts) {
+    std::string sunspots = write("sn.csv",
+                                 "2004;10;28;2004.823;  62; 5.0;  20;1\n"
+                                 "2004;10;29;2004.826;  -1;-1.0;   0;1\n"
+                                 "junk\n"
+                                 "2004;10;30;2004.829;  71; 5.0;  20;1\n");
+    std::string flux = write("flux.txt",
+                             "fluxdate fluxtime fluxjulian fluxcarrington fluxobsflux "
+                             "fluxadjflux fluxursi\n"
+                             "-------- -------- ---------- -------------- ----------- "
+                             "----------- --------\n"
+                             "20041028 200000 0 0 000135.8 0 0\n"
+                             "20041029 200000 0 0 000130.6 0 0\n"
+                             "20041030 200000 0 0 000136.4 0 0\n");
+    std::string out = folder.file("out.dat");
+    Outcome r = run({"import", "--sunspots", sunspots, "--flux", flux, "-o", out});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out,
+              "days written: 2\n"
+              "days skipped for a missing value: 1\n"
+              "malformed lines skipped: 1 (sunspots 1, flux 0)\n");
+    std::string text = contents(out);
+    EXPECT_NE(text.find("\r\n10/28/04     62   135.8\r\n10/30/04     71   136.4\r\n"),
+              std::string::npos)
+        << text;
+    Outcome info = run({"info", out});
+    EXPECT_EQ(info.status, 0) << info.err;
+    EXPECT_NE(info.out.find("records: 2\n"), std::string::npos);
+}
+
+TEST_F(HlxdataCommand, ImportWithAMissingSourceWritesNothing) {
+    std::string out = folder.file("out.dat");
+    Outcome r = run({"import", "--sunspots", folder.file("none.csv"), "--flux",
+                 write("flux.txt", ""), "-o", out});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("Import: Could Not Open Sunspot File"), std::string::npos) << r.err;
+    EXPECT_FALSE(std::ifstream(out).good());
+}
+
+}  // namespace
+}  // namespace hlxdata
