@@ -1,0 +1,218 @@
+#include "install/desktop_entry.h"
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/safe_file.h"
+
+extern char** environ;
+
+namespace install {
+
+namespace {
+
+std::string absoluteEnvironmentPath(const char* name) {
+    const char* value = std::getenv(name);
+    if (value == nullptr || value[0] != '/') return {};
+    return value;
+}
+
+std::string homeFolder() {
+    std::string home = absoluteEnvironmentPath("HOME");
+    if (home.empty()) {
+        if (const passwd* entry = ::getpwuid(::getuid()); entry != nullptr && entry->pw_dir != nullptr)
+            home = entry->pw_dir;
+    }
+    if (home == "/") home.clear();
+    return home;
+}
+
+bool isAsciiAlnum(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
+
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+
+bool isRegularFile(const std::string& path) {
+    std::error_code error;
+    return std::filesystem::is_regular_file(path, error);
+}
+
+// Words of a command line, quotes honoured; no file checks.
+std::vector<std::string> plainWords(std::string_view line) {
+    std::vector<std::string> words;
+    std::size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && isBlank(line[i])) ++i;
+        if (i == line.size()) break;
+        std::string word;
+        bool quoted = false;
+        for (; i < line.size() && (quoted || !isBlank(line[i])); ++i) {
+            if (line[i] == '"') quoted = !quoted;
+            else word += line[i];
+        }
+        words.push_back(std::move(word));
+    }
+    return words;
+}
+
+// An argument as the Exec rules want it, before the string escapes.
+std::string quotedArgument(std::string_view word) {
+    static constexpr std::string_view reserved = " \t\n\"'\\><~|&;$*?#()`";
+    std::string body;
+    for (char c : word) {
+        if (c == '%') body += "%%";
+        else body += c;
+    }
+    if (!word.empty() && word.find_first_of(reserved) == std::string_view::npos) return body;
+    std::string out = "\"";
+    for (char c : body) {
+        if (c == '"' || c == '`' || c == '$' || c == '\\') out += '\\';
+        out += c;
+    }
+    out += '"';
+    return out;
+}
+
+}  // namespace
+
+DesktopFolders DesktopFolders::fromEnvironment() {
+    DesktopFolders folders;
+    const std::string home = homeFolder();
+    folders.dataHome = absoluteEnvironmentPath("XDG_DATA_HOME");
+    if (folders.dataHome.empty()) folders.dataHome = home + "/.local/share";
+    folders.configHome = absoluteEnvironmentPath("XDG_CONFIG_HOME");
+    if (folders.configHome.empty()) folders.configHome = home + "/.config";
+    return folders;
+}
+
+std::string desktopStringValue(std::string_view text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\\') out += "\\\\";
+        else if (c == '\n') out += "\\n";
+        else if (c == '\t') out += "\\t";
+        else if (c == '\r') out += "\\r";
+        else if (c == ' ' && i == 0) out += "\\s";
+        else out += c;
+    }
+    return out;
+}
+
+std::string fileNamePart(std::string_view name) {
+    static constexpr char hex[] = "0123456789ABCDEF";
+    static constexpr std::size_t kLongest = 80;
+    std::string out;
+    for (char c : name) {
+        if (isAsciiAlnum(c)) {
+            out += c;
+        } else {
+            const auto byte = static_cast<unsigned char>(c);
+            out += '_';
+            out += hex[byte >> 4];
+            out += hex[byte & 0xF];
+        }
+    }
+    if (out.size() <= kLongest) return out;
+
+    // FNV-1a over the whole name keeps long names that share a beginning apart.
+    std::uint64_t hash = 0xcbf29ce484222325ULL;
+    for (char c : name) {
+        hash ^= static_cast<unsigned char>(c);
+        hash *= 0x100000001b3ULL;
+    }
+    std::size_t keep = kLongest - 18;
+    // Never cut an _XX code in two.
+    while (keep > 0 && (out[keep - 1] == '_' || (keep >= 2 && out[keep - 2] == '_'))) --keep;
+    std::string shortened = out.substr(0, keep) + "_h";
+    for (int shift = 60; shift >= 0; shift -= 4) shortened += hex[(hash >> shift) & 0xF];
+    return shortened;
+}
+
+std::vector<std::string> splitCommandLine(std::string_view commandLine) {
+    std::size_t start = 0;
+    while (start < commandLine.size() && isBlank(commandLine[start])) ++start;
+    if (start < commandLine.size() && commandLine[start] != '"') {
+        for (std::size_t end = start; end <= commandLine.size(); ++end) {
+            if (end < commandLine.size() && !isBlank(commandLine[end])) continue;
+            const std::string program{commandLine.substr(start, end - start)};
+            if (program.find('"') != std::string::npos) break;
+            if (program.find_first_of(" \t") != std::string::npos && isRegularFile(program)) {
+                std::vector<std::string> words{program};
+                for (std::string& word : plainWords(commandLine.substr(end))) words.push_back(std::move(word));
+                return words;
+            }
+            if (isRegularFile(program)) break;  // the first word alone is the program
+        }
+    }
+    return plainWords(commandLine);
+}
+
+std::string execValue(std::string_view commandLine, bool fileArgument) {
+    std::string exec;
+    for (const std::string& word : splitCommandLine(commandLine)) {
+        if (!exec.empty()) exec += ' ';
+        if (fileArgument && word == "%1") exec += "%f";
+        else exec += quotedArgument(word);
+    }
+    return desktopStringValue(exec);
+}
+
+std::string xmlEscaped(std::string_view text) {
+    std::string out;
+    for (char c : text) {
+        switch (c) {
+            case '&': out += "&amp;"; break;
+            case '<': out += "&lt;"; break;
+            case '>': out += "&gt;"; break;
+            case '"': out += "&quot;"; break;
+            case '\'': out += "&apos;"; break;
+            default: out += c; break;
+        }
+    }
+    return out;
+}
+
+bool writeFileIfChanged(const std::string& path, std::string_view contents, bool* changed) {
+    if (changed != nullptr) *changed = false;
+    std::string existing;
+    if (platform::readWholeFile(path, existing) && existing == contents) return true;
+    if (!platform::writeFileSafely(path, contents)) return false;
+    if (changed != nullptr) *changed = true;
+    return true;
+}
+
+bool runTool(const std::vector<std::string>& arguments) {
+    if (arguments.empty()) return false;
+    std::vector<char*> argv;
+    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+
+    // posix_spawnp is fork and exec in one call, safe in a program with threads.
+    posix_spawn_file_actions_t actions;
+    if (posix_spawn_file_actions_init(&actions) != 0) return false;
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t child = 0;
+    const int spawned = posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) return false;
+
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0) {
+        if (errno != EINTR) return false;
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+}  // namespace install

@@ -1,0 +1,57 @@
+#pragma once
+// What the desktop menu and the registrations share: the user's desktop
+// folders, the Desktop Entry value rules, file names that cannot leave
+// their folder, and running a desktop tool.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace install {
+
+// The base folders of the freedesktop data and configuration files.
+struct DesktopFolders {
+    std::string dataHome;    // $XDG_DATA_HOME, else ~/.local/share
+    std::string configHome;  // $XDG_CONFIG_HOME, else ~/.config
+
+    // Relative values of the variables are ignored, as the base directory rules say.
+    static DesktopFolders fromEnvironment();
+};
+
+// Every file this installer writes into shared desktop folders starts with this.
+inline constexpr std::string_view kDesktopFilePrefix = "heliox-install-";
+
+// A value of type string in a desktop entry: backslash, newline, tab and
+// carriage return escaped, a leading blank written as \s.
+std::string desktopStringValue(std::string_view text);
+
+// A name made fit to be part of a file name: ASCII letters and digits stay,
+// every other byte becomes _XX (its hex code), so no separator, dot or
+// dash survives. Long results are shortened and end in _h and a hash, so
+// the part never exceeds 80 characters and different names stay apart.
+std::string fileNamePart(std::string_view name);
+
+// A command line split into words: blanks and tabs separate words, and a
+// pair of double quotes keeps blanks inside one word (the quotes go). When
+// the line does not begin with a quote and some run of leading words names
+// an existing file, the shortest such run is the program, so that an
+// unquoted path with blanks (an expanded %O, say) stays whole.
+std::vector<std::string> splitCommandLine(std::string_view commandLine);
+
+// The value of an Exec key for a command line: each word quoted where the
+// Desktop Entry rules ask, percent signs doubled, then escaped as a string.
+// With fileArgument, a word that is exactly %1 becomes the %f field code.
+std::string execValue(std::string_view commandLine, bool fileArgument = false);
+
+// Text made safe inside XML character data and attribute values.
+std::string xmlEscaped(std::string_view text);
+
+// Writes a file only when its contents differ from what is there; true
+// when the file now holds contents. *changed tells whether it was written.
+bool writeFileIfChanged(const std::string& path, std::string_view contents, bool* changed = nullptr);
+
+// Runs a program found on PATH with these arguments (no shell), its output
+// discarded, and waits for it; true when it ran and exited with 0.
+bool runTool(const std::vector<std::string>& arguments);
+
+}  // namespace install

@@ -1,0 +1,330 @@
+#include "install/install_app.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <limits>
+#include <system_error>
+
+#include "platform/ini_profile.h"
+
+namespace install {
+
+namespace {
+
+bool isAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+char asciiUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// Only the ASCII letters change: the text may be UTF-8, whose bytes must stay intact.
+std::string upperCased(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), asciiUpper);
+    return text;
+}
+
+bool equalIgnoringCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (asciiUpper(a[i]) != asciiUpper(b[i])) return false;
+    return true;
+}
+
+std::int16_t low16(long value) {
+    return static_cast<std::int16_t>(static_cast<std::uint16_t>(static_cast<unsigned long>(value)));
+}
+
+std::int32_t low32(long value) {
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<unsigned long>(value)));
+}
+
+// A sum held within 32 bits: a total that does not fit stays at the limit
+// rather than wrapping into a small or negative need.
+std::int32_t saturatingAdd(std::int32_t a, std::int32_t b) {
+    const std::int64_t sum = std::int64_t{a} + b;
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(
+        sum, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
+}
+
+std::string absoluteEnvironmentPath(const char* name) {
+    const char* value = std::getenv(name);
+    // The base directory rules ignore a relative value.
+    if (value == nullptr || value[0] != '/') return {};
+    return value;
+}
+
+std::string homeDirectoryFromSystem() {
+    std::string home = absoluteEnvironmentPath("HOME");
+    if (!home.empty()) return home;
+    if (const passwd* entry = ::getpwuid(::getuid()); entry != nullptr && entry->pw_dir != nullptr)
+        return entry->pw_dir;
+    return "/";
+}
+
+// The script's reads, as the profile calls make them.
+class ScriptReader {
+public:
+    explicit ScriptReader(const platform::IniDocument& script) : script_(script) {}
+
+    std::string text(std::string_view section, std::string_view key,
+                     std::string_view defaultValue = {}) const {
+        std::string value{script_.value(section, key).value_or(std::string{defaultValue})};
+        if (value.size() > kValueBufferSize - 1) value.resize(kValueBufferSize - 1);
+        return value;
+    }
+
+    long number(std::string_view section, std::string_view key, long defaultValue) const {
+        const auto value = script_.value(section, key);
+        if (!value || value->empty()) return defaultValue;
+        return platform::parseLenientLong(*value);
+    }
+
+private:
+    const platform::IniDocument& script_;
+};
+
+// Reads the numbered keys "<prefix>1" ... "<prefix><count>" of a section and
+// appends one entry per key, present or not, while the budget lasts.
+template <typename Entry, typename Parse>
+void readEntries(const ScriptReader& reader, const std::string& section, const char* prefix,
+                 long count, std::size_t& budget, std::vector<Entry>& out, Parse parse) {
+    for (long i = 1; i <= count && budget > 0; ++i, --budget) {
+        char key[32];
+        std::snprintf(key, sizeof key, "%s%ld", prefix, i);
+        out.push_back(parse(reader.text(section, key)));
+    }
+}
+
+}  // namespace
+
+SystemPlaces SystemPlaces::forPosix() {
+    SystemPlaces places;
+    places.homeDirectory = homeDirectoryFromSystem();
+    const std::string home = places.homeDirectory == "/" ? std::string{} : places.homeDirectory;
+    places.windowsDirectory = absoluteEnvironmentPath("XDG_DATA_HOME");
+    if (places.windowsDirectory.empty()) places.windowsDirectory = home + "/.local/share";
+    places.systemDirectory = home + "/.local/lib";
+    return places;
+}
+
+SystemPlaces SystemPlaces::forWindows() {
+    return SystemPlaces{"C:\\WINDOWS", "C:\\WINDOWS\\SYSTEM", {}};
+}
+
+std::string CInstallApp::runningProgramPath() {
+    std::error_code error;
+    const auto path = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::string{} : path.string();
+}
+
+std::string CInstallApp::siblingPath(std::string_view ext) const {
+    const std::string& path = programPath;
+    std::size_t nameStart = 0;
+    if (rules == PathRules::Windows) {
+        const std::size_t slash = path.find_last_of("\\/");
+        if (slash != std::string::npos) nameStart = slash + 1;
+        else if (path.size() >= 2 && path[1] == ':') nameStart = 2;
+    } else {
+        const std::size_t slash = path.rfind('/');
+        if (slash != std::string::npos) nameStart = slash + 1;
+    }
+    std::size_t nameEnd = path.rfind('.');
+    if (nameEnd == std::string::npos || nameEnd < nameStart) nameEnd = path.size();
+
+    std::string sibling = path.substr(0, nameEnd) + "." + std::string{ext};
+    if (rules == PathRules::Windows) return sibling;
+
+    std::error_code error;
+    if (std::filesystem::exists(sibling, error)) return sibling;
+    const std::string folder = nameStart == 0 ? std::string{"."} : path.substr(0, nameStart);
+    const std::string wanted = sibling.substr(nameStart);
+    std::vector<std::string> matches;
+    for (std::filesystem::directory_iterator it{folder, error}, end; !error && it != end;
+         it.increment(error)) {
+        const std::string name = it->path().filename().string();
+        if (equalIgnoringCase(name, wanted)) matches.push_back(name);
+    }
+    if (matches.empty()) return sibling;
+    // Several spellings of one name: take the same one on every run.
+    std::sort(matches.begin(), matches.end());
+    return path.substr(0, nameStart) + matches.front();
+}
+
+void CInstallApp::readParameters(const std::string& scriptPath) {
+    readParameters(platform::IniDocument::load(scriptPath));
+}
+
+void CInstallApp::readParameters(const platform::IniDocument& script) {
+    const ScriptReader reader{script};
+    messageBoxTitle = reader.text("Display", "MessageBoxTitle", "Application Message");
+    readTitle = reader.text("Display", "ReadTitle", "Read");
+    destination = reader.text("Parameters", "Directory");
+    // File names are case-sensitive here, so only the Windows rules upper-case.
+    if (rules == PathRules::Windows) destination = upperCased(destination);
+    exitRun = reader.text("Parameters", "ExitRun");
+    rebootLevel = low16(reader.number("Parameters", "RebootLevel", 0));
+}
+
+void CInstallApp::readSections(const std::string& scriptPath) {
+    readSections(platform::IniDocument::load(scriptPath));
+}
+
+void CInstallApp::readSections(const platform::IniDocument& script) {
+    const ScriptReader reader{script};
+    const long sectionCount = std::min(reader.number("Parameters", "SectionCount", 0), kMaxSectionKeys);
+    std::size_t budget = kMaxScriptEntries;
+    for (long i = 1; i <= sectionCount; ++i) {
+        char key[32];
+        std::snprintf(key, sizeof key, "Section%ld", i);
+        const std::string name = reader.text("Parameters", key);
+        if (name.empty()) continue;
+
+        SetupSection part;
+        part.description = reader.text(name, "Description");
+        part.directory = reader.text(name, "Directory");
+        readEntries(reader, name, "File", reader.number(name, "FileCount", 0), budget, part.files,
+                    parseFileEntry);
+        part.addGroup = reader.text(name, "AddGroup");
+        readEntries(reader, name, "AddItem", reader.number(name, "AddItemCount", 0), budget,
+                    part.addItems, parseItemEntry);
+        part.deleteGroup = reader.text(name, "DeleteGroup");
+        readEntries(reader, name, "DeleteItem", reader.number(name, "DeleteItemCount", 0), budget,
+                    part.deleteItems,
+                    [](std::string_view value) { return DeleteItemEntry{std::string{value}}; });
+        readEntries(reader, name, "Reg", reader.number(name, "RegCount", 0), budget, part.regs,
+                    parseRegEntry);
+        part.optional = reader.number(name, "IsOptional", 0) == 1;
+        part.chosen = true;
+        part.totalBytes = 0;
+        for (const FileEntry& file : part.files)
+            part.totalBytes = saturatingAdd(part.totalBytes, file.size);
+        sections.push_back(std::move(part));
+    }
+}
+
+void CInstallApp::setStandardDirectories() {
+    std::string folder;
+    if (rules == PathRules::Windows) {
+        const std::size_t slash = programPath.find_last_of("\\/");
+        if (slash != std::string::npos) folder = programPath.substr(0, slash + 1);
+        else if (programPath.size() >= 2 && programPath[1] == ':') folder = programPath.substr(0, 2);
+    } else {
+        const std::size_t slash = programPath.rfind('/');
+        // A program in the root folder keeps its slash: "/" and not the home directory.
+        if (slash != std::string::npos) folder = programPath.substr(0, slash + 1);
+    }
+    sourceDir = normaliseDirectory(folder);
+    windowsDir = normaliseDirectory(places.windowsDirectory);
+    systemDir = normaliseDirectory(places.systemDirectory);
+}
+
+std::string CInstallApp::expandMacros(std::string_view text) const {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '%') {
+            out += text[i];
+            continue;
+        }
+        if (++i == text.size()) break;  // a trailing percent sign is dropped
+        switch (text[i]) {
+            case 'I': out += sourceDir; break;
+            case 'O': out += destination; break;
+            case 'S': out += systemDir; break;
+            case 'W': out += windowsDir; break;
+            default: out += text[i]; break;
+        }
+    }
+    return out;
+}
+
+std::string CInstallApp::normaliseDirectory(std::string_view text) const {
+    if (rules == PathRules::Windows) {
+        std::string t{text};
+        if (!t.empty() && t.back() != '\\' && t.back() != '/') t += '\\';
+        t += '.';
+        const bool hasDrive = t.size() >= 2 && t[1] == ':';
+        if (!(hasDrive && isAsciiLetter(t[0]))) {
+            const std::string& windows = places.windowsDirectory;
+            const bool windowsHasDrive = windows.size() >= 2 && windows[1] == ':';
+            const std::string drive = windowsHasDrive ? windows.substr(0, 2) : std::string{"C:"};
+            t = drive + (hasDrive ? t.substr(2) : t);
+        }
+        t.resize(t.size() - 2);
+        return upperCased(std::move(t));
+    }
+
+    std::string t{text};
+    if (t.empty() || t.front() != '/') {
+        std::string base = places.homeDirectory.empty() ? std::string{"/"} : places.homeDirectory;
+        if (t.empty()) {
+            t = base;
+        } else {
+            if (base.back() != '/') base += '/';
+            t = base + t;
+        }
+    }
+    while (t.size() > 1 && t.back() == '/') t.pop_back();
+    return t;
+}
+
+std::int32_t CInstallApp::chosenTotal() const {
+    std::int32_t total = 0;
+    for (const SetupSection& part : sections)
+        if (part.chosen) total = saturatingAdd(total, part.totalBytes);
+    return total;
+}
+
+std::vector<std::string> splitListValue(std::string_view value) {
+    std::vector<std::string> fields;
+    std::size_t i = 0;
+    while (i < value.size()) {
+        while (i < value.size() && value[i] == ',') ++i;
+        if (i == value.size()) break;
+        const std::size_t end = std::min(value.find(',', i), value.size());
+        fields.emplace_back(value.substr(i, end - i));
+        i = end;
+    }
+    return fields;
+}
+
+FileEntry parseFileEntry(std::string_view value) {
+    const std::vector<std::string> f = splitListValue(value);
+    FileEntry entry;
+    if (f.size() > 0) entry.sourcePath = f[0];
+    if (f.size() > 1) entry.targetPath = f[1];
+    if (f.size() > 2) entry.size = low32(platform::parseLenientLong(f[2]));
+    if (f.size() > 3) entry.disk = low16(platform::parseLenientLong(f[3]));
+    return entry;
+}
+
+ItemEntry parseItemEntry(std::string_view value) {
+    const std::vector<std::string> f = splitListValue(value);
+    ItemEntry entry;
+    // Each field is read only when all before it are there.
+    if (f.size() < 1) return entry;
+    entry.commandLine = f[0];
+    if (f.size() < 2) return entry;
+    entry.itemName = f[1];
+    if (f.size() < 3) return entry;
+    entry.iconPath = f[2];
+    entry.iconIndex = -1;
+    if (f.size() < 4) return entry;
+    entry.iconIndex = low16(platform::parseLenientLong(f[3]));
+    if (f.size() < 5) return entry;
+    entry.workDir = f[4];
+    return entry;
+}
+
+RegEntry parseRegEntry(std::string_view value) {
+    const std::vector<std::string> f = splitListValue(value);
+    RegEntry entry;
+    if (f.size() > 0) entry.keyName = f[0];
+    if (f.size() > 1) entry.value = f[1];
+    return entry;
+}
+
+}  // namespace install

@@ -1,0 +1,74 @@
+#pragma once
+// The registration database's counterpart: key-value pairs kept in a file
+// of the user's configuration folder, and the desktop file associations
+// that some of them describe.
+//
+// RegistrationFile keeps every pair in
+// $XDG_CONFIG_HOME/heliox-install/registrations.list, one "key=value" line
+// each, in the order the keys were first set; setting a key again (matched
+// without regard to letter case, as registry keys are) replaces its value
+// where it stands. In the file, '%', '=' and line ends in a key, and '%' and
+// line ends in a value, are written as %XX.
+//
+// When the pairs give an extension a class (".dat" = "HLX.Data") and that
+// class an open command ("HLX.Data\shell\open\command" = "/path/prog %1"),
+// the association is also registered with the desktop: a MIME type for the
+// extension (a shared-mime-info package, after which update-mime-database
+// runs when it is installed), a hidden desktop entry that opens the file
+// (%1 becomes %f), and the default-application line in mimeapps.list. The
+// class's own value, when set, is the type's description.
+//
+// Error contract: setValue reports whether the pair could be stored; a
+// failed desktop association is not reported. No caller shows either.
+
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "install/desktop_entry.h"
+
+namespace install {
+
+// Whatever takes the registration database's place.
+class RegistrationDatabase {
+public:
+    virtual ~RegistrationDatabase() = default;
+    // Sets the value of a key under the classes root, creating the key.
+    virtual bool setValue(std::string_view keyName, std::string_view value) = 0;
+};
+
+class RegistrationFile final : public RegistrationDatabase {
+public:
+    // Loads the pairs already stored, so that installs add up.
+    explicit RegistrationFile(DesktopFolders folders = DesktopFolders::fromEnvironment());
+
+    bool setValue(std::string_view keyName, std::string_view value) override;
+
+    const std::vector<std::pair<std::string, std::string>>& pairs() const { return pairs_; }
+    std::string pairsFilePath() const;
+
+    // The MIME type an association of this class gets
+    // ("application/x-heliox-install-hlx.data" for HLX.Data).
+    static std::string mimeTypeFor(std::string_view className);
+    // Where the association's files go.
+    std::string mimePackagePath(std::string_view className) const;
+    std::string openerEntryPath(std::string_view className) const;
+    std::string mimeAppsListPath() const;
+
+private:
+    const std::string* find(std::string_view keyName) const;
+    void registerAssociations();
+    bool registerAssociation(const std::string& className, const std::vector<std::string>& extensions,
+                             const std::string& command);
+
+    DesktopFolders folders_;
+    std::vector<std::pair<std::string, std::string>> pairs_;
+};
+
+// mimeapps.list text with "mimeType=entry" set in [Default Applications],
+// every other line kept as it was.
+std::string withDefaultApplication(std::string_view mimeAppsList, std::string_view mimeType,
+                                   std::string_view desktopEntry);
+
+}  // namespace install

@@ -1,0 +1,439 @@
+#include "install/szdd_expander.h"
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstring>
+
+#include <unistd.h>
+
+namespace install {
+
+namespace {
+
+constexpr std::array<std::uint8_t, 8> kSzddSignature = {0x53, 0x5A, 0x44, 0x44, 0x88, 0xF0, 0x27, 0x33};
+constexpr std::array<std::uint8_t, 8> kOldSzSignature = {0x53, 0x5A, 0x20, 0x88, 0xF0, 0x27, 0x33, 0xD1};
+constexpr std::array<std::uint8_t, 8> kKwajSignature = {0x4B, 0x57, 0x41, 0x4A, 0x88, 0xF0, 0x27, 0xD1};
+
+constexpr std::size_t kWindowSize = 4096;
+constexpr std::uint32_t kWindowMask = kWindowSize - 1;
+constexpr std::uint32_t kWindowStart = kWindowSize - 16;
+constexpr std::size_t kMaxMatch = 18;
+// One control byte covers at most eight matches.
+constexpr std::size_t kMaxGroupOutput = 8 * kMaxMatch;
+constexpr std::size_t kMaxGroupInput = 1 + 8 * 2;
+
+constexpr std::size_t kInputBlock = 256 * 1024;
+constexpr std::size_t kOutputBlock = 256 * 1024;
+constexpr std::size_t kCopyBlock = 1024 * 1024;
+
+bool startsWith(std::span<const std::uint8_t> head, const std::array<std::uint8_t, 8>& signature) {
+    return head.size() >= signature.size() && std::equal(signature.begin(), signature.end(), head.begin());
+}
+
+// Reads the source in large blocks and hands it out byte by byte, or as a
+// pointer range when enough is buffered for the decoder's fast path.
+class InputBuffer {
+public:
+    explicit InputBuffer(ByteSource& source) : source_(source), block_(kInputBlock) {}
+
+    std::size_t available() const { return static_cast<std::size_t>(end_ - next_); }
+    const std::uint8_t*& cursor() { return next_; }
+
+    // Tops the buffer up so at least wanted bytes are available, unless the
+    // input ends first. Returns false only on a read error.
+    bool fill(std::size_t wanted) {
+        while (available() < wanted && !atEnd_) {
+            std::size_t have = available();
+            std::memmove(block_.data(), next_, have);
+            next_ = block_.data();
+            end_ = next_ + have;
+            std::ptrdiff_t got = source_.read(block_.data() + have, block_.size() - have);
+            if (got < 0) return false;
+            if (got == 0) atEnd_ = true;
+            end_ += got;
+        }
+        return true;
+    }
+
+    // Takes one byte. Returns 1 with the byte, 0 at the end, -1 on an error.
+    int take(std::uint8_t& byte) {
+        if (next_ == end_ && !fill(1)) return -1;
+        if (next_ == end_) return 0;
+        byte = *next_++;
+        return 1;
+    }
+
+private:
+    ByteSource& source_;
+    std::vector<std::uint8_t> block_;
+    const std::uint8_t* next_ = nullptr;
+    const std::uint8_t* end_ = nullptr;
+    bool atEnd_ = false;
+};
+
+// The LZSS decoder. Output is built in a buffer whose first 4096 bytes are
+// the last 4096 bytes written (spaces at the start, as the window is filled
+// with spaces), so that a window position turns into a distance back and a
+// match is copied from the output itself.
+class SzddDecoder {
+public:
+    SzddDecoder(InputBuffer& in, ByteSink& sink, std::uint32_t declaredLength)
+        : in_(in), sink_(sink), remaining_(declaredLength), out_(kWindowSize + kOutputBlock) {
+        std::fill(out_.begin(), out_.begin() + kWindowSize, std::uint8_t{' '});
+    }
+
+    ExpandStatus run() {
+        ExpandStatus status = decode();
+        if (status == ExpandStatus::Ok || status == ExpandStatus::Truncated || status == ExpandStatus::ReadError) {
+            // What was expanded before a bad end is still written out.
+            ExpandStatus flushed = flush();
+            if (status == ExpandStatus::Ok) status = flushed;
+        }
+        return status;
+    }
+
+private:
+    ExpandStatus decode() {
+        std::uint32_t control = 0;
+        int bitsLeft = 0;
+        while (remaining_ > 0) {
+            if (bitsLeft == 0) {
+                if (in_.available() < kMaxGroupInput && !in_.fill(kMaxGroupInput)) return ExpandStatus::ReadError;
+                if (in_.available() >= kMaxGroupInput && remaining_ >= kMaxGroupOutput) {
+                    if (out_.size() - at_ < kMaxGroupOutput) {
+                        if (ExpandStatus s = flush(); s != ExpandStatus::Ok) return s;
+                    }
+                    decodeGroup();
+                    continue;
+                }
+                std::uint8_t byte;
+                int got = in_.take(byte);
+                if (got < 0) return ExpandStatus::ReadError;
+                if (got == 0) return ExpandStatus::Truncated;
+                control = byte;
+                bitsLeft = 8;
+            }
+            if (ExpandStatus s = decodeToken((control & 1) != 0); s != ExpandStatus::Ok) return s;
+            control >>= 1;
+            --bitsLeft;
+        }
+        return ExpandStatus::Ok;
+    }
+
+    // One control byte and its eight tokens, when the input holds all of
+    // them and neither the output block nor the declared length can run out.
+    // Works on local copies: stores through a byte pointer may alias any
+    // member, which would force the compiler to reload them per byte.
+    void decodeGroup() {
+        const std::uint8_t* ip = in_.cursor();
+        std::uint8_t* const out = out_.data();
+        std::size_t at = at_;
+        std::uint32_t windowPos = windowPos_;
+        std::uint32_t control = *ip++;
+        for (int bit = 0; bit < 8; ++bit, control >>= 1) {
+            if (control & 1) {
+                out[at++] = *ip++;
+                ++windowPos;
+                continue;
+            }
+            std::uint32_t b1 = ip[0];
+            std::uint32_t b2 = ip[1];
+            ip += 2;
+            std::uint32_t pos = b1 | ((b2 & 0xF0) << 4);
+            std::uint32_t length = (b2 & 0x0F) + 3;
+            std::size_t distance = distanceBetween(windowPos, pos);
+            const std::uint8_t* from = out + at - distance;
+            if (distance >= kMaxMatch) {
+                // No overlap: copy a fixed 18 bytes; the surplus lies beyond
+                // the output and is overwritten before anything reads it.
+                std::memcpy(out + at, from, kMaxMatch);
+            } else {
+                for (std::uint32_t k = 0; k < length; ++k) out[at + k] = from[k];
+            }
+            at += length;
+            windowPos += length;
+        }
+        in_.cursor() = ip;
+        remaining_ -= static_cast<std::uint32_t>(at - at_);
+        at_ = at;
+        windowPos_ = windowPos;
+    }
+
+    // One token on the careful path: every byte is checked against the end
+    // of the input, the output block and the declared length.
+    ExpandStatus decodeToken(bool literal) {
+        std::uint8_t b1;
+        int got = in_.take(b1);
+        if (got < 0) return ExpandStatus::ReadError;
+        if (got == 0) return ExpandStatus::Truncated;
+        if (literal) return put(b1);
+        std::uint8_t b2;
+        got = in_.take(b2);
+        if (got < 0) return ExpandStatus::ReadError;
+        if (got == 0) return ExpandStatus::Truncated;  // half a match pair
+        std::uint32_t pos = b1 | ((static_cast<std::uint32_t>(b2) & 0xF0) << 4);
+        std::size_t length = (b2 & 0x0F) + 3;
+        std::size_t distance = distanceBetween(windowPos_, pos);
+        for (std::size_t k = 0; k < length && remaining_ > 0; ++k) {
+            if (ExpandStatus s = put(out_[at_ - distance]); s != ExpandStatus::Ok) return s;
+        }
+        return ExpandStatus::Ok;
+    }
+
+    ExpandStatus put(std::uint8_t byte) {
+        if (at_ == out_.size()) {
+            if (ExpandStatus s = flush(); s != ExpandStatus::Ok) return s;
+        }
+        out_[at_++] = byte;
+        ++windowPos_;
+        --remaining_;
+        return ExpandStatus::Ok;
+    }
+
+    // The distance back from the write position to an absolute window
+    // position; 0 means the slot about to be overwritten, written 4096
+    // bytes ago (or never, and then a space).
+    static std::size_t distanceBetween(std::uint32_t windowPos, std::uint32_t pos) {
+        std::size_t distance = (windowPos - pos) & kWindowMask;
+        return distance == 0 ? kWindowSize : distance;
+    }
+
+    ExpandStatus flush() {
+        if (at_ == kWindowSize) return ExpandStatus::Ok;
+        ExpandStatus status = sink_.write(out_.data() + kWindowSize, at_ - kWindowSize);
+        std::memmove(out_.data(), out_.data() + at_ - kWindowSize, kWindowSize);
+        at_ = kWindowSize;
+        return status;
+    }
+
+    InputBuffer& in_;
+    ByteSink& sink_;
+    std::uint32_t remaining_;
+    std::vector<std::uint8_t> out_;
+    std::size_t at_ = kWindowSize;
+    std::uint32_t windowPos_ = kWindowStart;
+};
+
+// Reads up to size bytes, fewer only at the end of the input.
+std::ptrdiff_t readFully(ByteSource& source, std::uint8_t* buffer, std::size_t size) {
+    std::size_t have = 0;
+    while (have < size) {
+        std::ptrdiff_t got = source.read(buffer + have, size - have);
+        if (got < 0) return -1;
+        if (got == 0) break;
+        have += static_cast<std::size_t>(got);
+    }
+    return static_cast<std::ptrdiff_t>(have);
+}
+
+ExpandStatus copyPlain(ByteSource& source, ByteSink& sink, std::span<const std::uint8_t> head) {
+    if (!head.empty()) {
+        if (ExpandStatus s = sink.write(head.data(), head.size()); s != ExpandStatus::Ok) return s;
+    }
+    std::vector<std::uint8_t> block(kCopyBlock);
+    for (;;) {
+        std::ptrdiff_t got = source.read(block.data(), block.size());
+        if (got < 0) return ExpandStatus::ReadError;
+        if (got == 0) return ExpandStatus::Ok;
+        if (ExpandStatus s = sink.write(block.data(), static_cast<std::size_t>(got)); s != ExpandStatus::Ok) return s;
+    }
+}
+
+// The shared start of every copy: reads the header and settles the form.
+// head receives the bytes read; plain input is then copied on from there.
+ExpandStatus readHead(ByteSource& source, std::array<std::uint8_t, kSzddHeaderSize>& head, std::size_t& size,
+                      SourceFormat& format) {
+    std::ptrdiff_t got = readFully(source, head.data(), head.size());
+    if (got < 0) return ExpandStatus::ReadError;
+    size = static_cast<std::size_t>(got);
+    format = detectFormat(std::span<const std::uint8_t>(head.data(), size));
+    return ExpandStatus::Ok;
+}
+
+ExpandStatus statusForFormat(SourceFormat format) {
+    switch (format) {
+        case SourceFormat::SzddShort:
+            return ExpandStatus::Truncated;
+        case SourceFormat::SzddBadMode:
+            return ExpandStatus::BadMode;
+        case SourceFormat::OldSz:
+        case SourceFormat::Kwaj:
+            return ExpandStatus::UnsupportedFormat;
+        default:
+            return ExpandStatus::Ok;
+    }
+}
+
+ExpandStatus expand(ByteSource& source, ByteSink& sink, const std::array<std::uint8_t, kSzddHeaderSize>& head) {
+    std::uint32_t declared = static_cast<std::uint32_t>(head[10]) | (static_cast<std::uint32_t>(head[11]) << 8) |
+                             (static_cast<std::uint32_t>(head[12]) << 16) |
+                             (static_cast<std::uint32_t>(head[13]) << 24);
+    InputBuffer in(source);
+    SzddDecoder decoder(in, sink, declared);
+    return decoder.run();
+}
+
+class SpanSource final : public ByteSource {
+public:
+    explicit SpanSource(std::span<const std::uint8_t> data) : data_(data) {}
+    std::ptrdiff_t read(std::uint8_t* buffer, std::size_t capacity) override {
+        std::size_t n = std::min(capacity, data_.size() - at_);
+        std::memcpy(buffer, data_.data() + at_, n);
+        at_ += n;
+        return static_cast<std::ptrdiff_t>(n);
+    }
+
+private:
+    std::span<const std::uint8_t> data_;
+    std::size_t at_ = 0;
+};
+
+class VectorSink final : public ByteSink {
+public:
+    explicit VectorSink(std::vector<std::uint8_t>& out) : out_(out) {}
+    ExpandStatus write(const std::uint8_t* data, std::size_t size) override {
+        out_.insert(out_.end(), data, data + size);
+        return ExpandStatus::Ok;
+    }
+
+private:
+    std::vector<std::uint8_t>& out_;
+};
+
+class FdSource final : public ByteSource {
+public:
+    explicit FdSource(int fd) : fd_(fd) {}
+    std::ptrdiff_t read(std::uint8_t* buffer, std::size_t capacity) override {
+        for (;;) {
+            ssize_t got = ::read(fd_, buffer, capacity);
+            if (got >= 0) return got;
+            if (errno != EINTR) return -1;
+        }
+    }
+
+private:
+    int fd_;
+};
+
+ExpandStatus statusForWriteErrno(int error) {
+    return (error == ENOSPC || error == EDQUOT) ? ExpandStatus::DiskFull : ExpandStatus::WriteError;
+}
+
+class FdSink final : public ByteSink {
+public:
+    explicit FdSink(int fd) : fd_(fd) {}
+    ExpandStatus write(const std::uint8_t* data, std::size_t size) override {
+        while (size > 0) {
+            ssize_t put = ::write(fd_, data, size);
+            if (put < 0) {
+                if (errno == EINTR) continue;
+                return statusForWriteErrno(errno);
+            }
+            if (put == 0) return ExpandStatus::WriteError;
+            data += put;
+            size -= static_cast<std::size_t>(put);
+        }
+        return ExpandStatus::Ok;
+    }
+
+private:
+    int fd_;
+};
+
+// Copies the rest of a plain file inside the kernel. Returns true when it
+// handled the copy (status says how it went), false when the kernel cannot
+// copy between these two files and nothing was copied.
+bool copyInKernel(int sourceFd, int targetFd, ExpandStatus& status) {
+#ifdef __linux__
+    bool copiedAny = false;
+    for (;;) {
+        ssize_t n = ::copy_file_range(sourceFd, nullptr, targetFd, nullptr, std::size_t{1} << 30, 0);
+        if (n > 0) {
+            copiedAny = true;
+            continue;
+        }
+        if (n == 0) {
+            status = ExpandStatus::Ok;
+            return true;
+        }
+        if (errno == EINTR) continue;
+        bool unsupported = errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP ||
+                           errno == EBADF || errno == EPERM || errno == ETXTBSY;
+        if (unsupported && !copiedAny) return false;
+        status = statusForWriteErrno(errno);
+        return true;
+    }
+#else
+    (void)sourceFd;
+    (void)targetFd;
+    (void)status;
+    return false;
+#endif
+}
+
+}  // namespace
+
+const char* describe(ExpandStatus status) {
+    switch (status) {
+        case ExpandStatus::Ok:
+            return "ok";
+        case ExpandStatus::ReadError:
+            return "the source file could not be read";
+        case ExpandStatus::WriteError:
+            return "the target file could not be written";
+        case ExpandStatus::DiskFull:
+            return "the target disk is full";
+        case ExpandStatus::Truncated:
+            return "the compressed file is truncated";
+        case ExpandStatus::BadMode:
+            return "the compressed file uses an unknown mode";
+        case ExpandStatus::UnsupportedFormat:
+            return "the file is in an older compressed form that is not supported";
+    }
+    return "unknown status";
+}
+
+SourceFormat detectFormat(std::span<const std::uint8_t> head) {
+    if (startsWith(head, kSzddSignature)) {
+        if (head.size() < kSzddHeaderSize) return SourceFormat::SzddShort;
+        return head[8] == 'A' ? SourceFormat::Szdd : SourceFormat::SzddBadMode;
+    }
+    if (startsWith(head, kOldSzSignature)) return SourceFormat::OldSz;
+    if (startsWith(head, kKwajSignature)) return SourceFormat::Kwaj;
+    return SourceFormat::Plain;
+}
+
+ExpandStatus copyOrExpand(ByteSource& source, ByteSink& sink) {
+    std::array<std::uint8_t, kSzddHeaderSize> head{};
+    std::size_t size = 0;
+    SourceFormat format = SourceFormat::Plain;
+    if (ExpandStatus s = readHead(source, head, size, format); s != ExpandStatus::Ok) return s;
+    if (format == SourceFormat::Plain) return copyPlain(source, sink, std::span<const std::uint8_t>(head.data(), size));
+    if (format != SourceFormat::Szdd) return statusForFormat(format);
+    return expand(source, sink, head);
+}
+
+ExpandStatus copyOrExpand(std::span<const std::uint8_t> input, std::vector<std::uint8_t>& output) {
+    SpanSource source(input);
+    VectorSink sink(output);
+    return copyOrExpand(source, sink);
+}
+
+ExpandStatus copyOrExpandFile(int sourceFd, int targetFd) {
+    FdSource source(sourceFd);
+    FdSink sink(targetFd);
+    std::array<std::uint8_t, kSzddHeaderSize> head{};
+    std::size_t size = 0;
+    SourceFormat format = SourceFormat::Plain;
+    if (ExpandStatus s = readHead(source, head, size, format); s != ExpandStatus::Ok) return s;
+    if (format == SourceFormat::Szdd) return expand(source, sink, head);
+    if (format != SourceFormat::Plain) return statusForFormat(format);
+    if (ExpandStatus s = sink.write(head.data(), size); s != ExpandStatus::Ok) return s;
+    if (size < kSzddHeaderSize) return ExpandStatus::Ok;  // the whole file was shorter than a header
+    ExpandStatus status = ExpandStatus::Ok;
+    if (copyInKernel(sourceFd, targetFd, status)) return status;
+    return copyPlain(source, sink, {});
+}
+
+}  // namespace install
