@@ -1,7 +1,6 @@
 #include "install/desktop_entry.h"
 
 #include <fcntl.h>
-#include <pwd.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,28 +11,13 @@
 #include <filesystem>
 
 #include "platform/safe_file.h"
+#include "platform/user_folders.h"
 
 extern char** environ;
 
 namespace install {
 
 namespace {
-
-std::string absoluteEnvironmentPath(const char* name) {
-    const char* value = std::getenv(name);
-    if (value == nullptr || value[0] != '/') return {};
-    return value;
-}
-
-std::string homeFolder() {
-    std::string home = absoluteEnvironmentPath("HOME");
-    if (home.empty()) {
-        if (const passwd* entry = ::getpwuid(::getuid()); entry != nullptr && entry->pw_dir != nullptr)
-            home = entry->pw_dir;
-    }
-    if (home == "/") home.clear();
-    return home;
-}
 
 bool isAsciiAlnum(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
@@ -86,11 +70,8 @@ std::string quotedArgument(std::string_view word) {
 
 DesktopFolders DesktopFolders::fromEnvironment() {
     DesktopFolders folders;
-    const std::string home = homeFolder();
-    folders.dataHome = absoluteEnvironmentPath("XDG_DATA_HOME");
-    if (folders.dataHome.empty()) folders.dataHome = home + "/.local/share";
-    folders.configHome = absoluteEnvironmentPath("XDG_CONFIG_HOME");
-    if (folders.configHome.empty()) folders.configHome = home + "/.config";
+    folders.dataHome = platform::userDataFolder();
+    folders.configHome = platform::userConfigFolder();
     return folders;
 }
 

@@ -1,6 +1,5 @@
 #include "install/install_app.h"
 
-#include <pwd.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -10,28 +9,19 @@
 #include <limits>
 #include <system_error>
 
+#include "platform/ascii_text.h"
 #include "platform/ini_profile.h"
+#include "platform/user_folders.h"
 
 namespace install {
 
 namespace {
 
-bool isAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-
-char asciiUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+using platform::equalsIgnoringCase;
+using platform::isAsciiLetter;
 
 // Only the ASCII letters change: the text may be UTF-8, whose bytes must stay intact.
-std::string upperCased(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), asciiUpper);
-    return text;
-}
-
-bool equalIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (asciiUpper(a[i]) != asciiUpper(b[i])) return false;
-    return true;
-}
+std::string upperCased(std::string text) { return platform::asciiUpperCased(text); }
 
 std::int16_t low16(long value) {
     return static_cast<std::int16_t>(static_cast<std::uint16_t>(static_cast<unsigned long>(value)));
@@ -47,21 +37,6 @@ std::int32_t saturatingAdd(std::int32_t a, std::int32_t b) {
     const std::int64_t sum = std::int64_t{a} + b;
     return static_cast<std::int32_t>(std::clamp<std::int64_t>(
         sum, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
-}
-
-std::string absoluteEnvironmentPath(const char* name) {
-    const char* value = std::getenv(name);
-    // The base directory rules ignore a relative value.
-    if (value == nullptr || value[0] != '/') return {};
-    return value;
-}
-
-std::string homeDirectoryFromSystem() {
-    std::string home = absoluteEnvironmentPath("HOME");
-    if (!home.empty()) return home;
-    if (const passwd* entry = ::getpwuid(::getuid()); entry != nullptr && entry->pw_dir != nullptr)
-        return entry->pw_dir;
-    return "/";
 }
 
 // The script's reads, as the profile calls make them.
@@ -102,10 +77,9 @@ void readEntries(const ScriptReader& reader, const std::string& section, const c
 
 SystemPlaces SystemPlaces::forPosix() {
     SystemPlaces places;
-    places.homeDirectory = homeDirectoryFromSystem();
-    const std::string home = places.homeDirectory == "/" ? std::string{} : places.homeDirectory;
-    places.windowsDirectory = absoluteEnvironmentPath("XDG_DATA_HOME");
-    if (places.windowsDirectory.empty()) places.windowsDirectory = home + "/.local/share";
+    const std::string home = platform::homeFolder();
+    places.homeDirectory = home.empty() ? std::string{"/"} : home;
+    places.windowsDirectory = platform::userDataFolder();
     places.systemDirectory = home + "/.local/lib";
     return places;
 }
@@ -145,7 +119,7 @@ std::string CInstallApp::siblingPath(std::string_view ext) const {
     for (std::filesystem::directory_iterator it{folder, error}, end; !error && it != end;
          it.increment(error)) {
         const std::string name = it->path().filename().string();
-        if (equalIgnoringCase(name, wanted)) matches.push_back(name);
+        if (equalsIgnoringCase(name, wanted)) matches.push_back(name);
     }
     if (matches.empty()) return sibling;
     // Several spellings of one name: take the same one on every run.

@@ -4,26 +4,16 @@
 #include <map>
 #include <system_error>
 
+#include "platform/ascii_text.h"
 #include "platform/safe_file.h"
 
 namespace install {
 
 namespace {
 
-char asciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+using platform::equalsIgnoringCase;
 
-std::string lowerCased(std::string_view text) {
-    std::string out{text};
-    for (char& c : out) c = asciiLower(c);
-    return out;
-}
-
-bool equalIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (asciiLower(a[i]) != asciiLower(b[i])) return false;
-    return true;
-}
+std::string lowerCased(std::string_view text) { return platform::asciiLowerCased(text); }
 
 std::string trimmed(std::string_view text) {
     const std::size_t first = text.find_first_not_of(" \t\r");
@@ -108,14 +98,14 @@ std::string RegistrationFile::pairsFilePath() const {
 
 const std::string* RegistrationFile::find(std::string_view keyName) const {
     for (const auto& [key, value] : pairs_)
-        if (equalIgnoringCase(key, keyName)) return &value;
+        if (equalsIgnoringCase(key, keyName)) return &value;
     return nullptr;
 }
 
 bool RegistrationFile::setValue(std::string_view keyName, std::string_view value) {
     bool replaced = false;
     for (auto& [key, old] : pairs_) {
-        if (equalIgnoringCase(key, keyName)) {
+        if (equalsIgnoringCase(key, keyName)) {
             old = value;
             replaced = true;
             break;
@@ -242,7 +232,7 @@ std::string withDefaultApplication(std::string_view mimeAppsList, std::string_vi
             const std::string line = trimmed(lines[i]);
             if (line.starts_with("[")) break;
             const std::size_t equals = line.find('=');
-            if (equals != std::string::npos && equalIgnoringCase(trimmed(line.substr(0, equals)), mimeType)) {
+            if (equals != std::string::npos && equalsIgnoringCase(trimmed(line.substr(0, equals)), mimeType)) {
                 lines[i] = newLine;
                 done = true;
                 break;

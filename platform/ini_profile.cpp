@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstring>
 
+#include "platform/ascii_text.h"
 #include "platform/safe_file.h"
 
 namespace platform {
@@ -18,16 +19,8 @@ std::string_view trim(std::string_view s) {
     return s;
 }
 
-// Profile names compare without regard to letter case, in ASCII only, so
-// that the result never depends on the locale the program runs in.
-char lowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool sameName(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (lowerAscii(a[i]) != lowerAscii(b[i])) return false;
-    return true;
-}
+// Profile names compare without regard to letter case, in ASCII only.
+bool sameName(std::string_view a, std::string_view b) { return equalsIgnoringCase(a, b); }
 
 enum class LineKind { Blank, Comment, Section, Key, Other };
 

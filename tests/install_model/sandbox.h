@@ -14,15 +14,13 @@
 #include <gtest/gtest.h>
 
 #include "platform/safe_file.h"
+#include "tests/support/temp_dir.h"
 
 namespace install::testing {
 
 class Sandbox {
 public:
-    Sandbox() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "install_model_XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "cannot create a temporary folder";
-        root_ = pattern;
+    Sandbox() : root_(dir_.path()) {
         set("HOME", root_ + "/home");
         set("XDG_DATA_HOME", root_ + "/data");
         set("XDG_CONFIG_HOME", root_ + "/config");
@@ -32,8 +30,6 @@ public:
             if (it->second) ::setenv(it->first.c_str(), it->second->c_str(), 1);
             else ::unsetenv(it->first.c_str());
         }
-        std::error_code ignored;
-        std::filesystem::remove_all(root_, ignored);
     }
     Sandbox(const Sandbox&) = delete;
     Sandbox& operator=(const Sandbox&) = delete;
@@ -61,6 +57,7 @@ private:
         ::setenv(name, value.c_str(), 1);
     }
 
+    testsupport::TempDir dir_;  // removed last, after the variables are restored
     std::string root_;
     std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
 };
