@@ -13,20 +13,19 @@ constexpr std::int64_t kLowest = std::numeric_limits<std::int16_t>::min();
 constexpr std::int64_t kHighest = std::numeric_limits<std::int16_t>::max();
 
 // The flux enters the sums as a whole number, truncated toward zero. A
-// hand-made file may hold any double there (1e12, inf, nan); clamping it to
-// the range of the stored averages keeps every sum and mean sound, so the
-// average of a run of such values is the int16 limit rather than garbage.
+// hand-made file may hold any double there (1e300, inf, nan); clamping it to
+// a range whose sums over 32,767 records still fit 64 bits keeps every sum
+// exact and sound, and the stored mean then saturates at the int16 limits.
 // A flux that is not a number counts as zero.
+constexpr double kFluxLimit = 1e14;
+
 std::int64_t WholeFlux(double flux) {
     if (std::isnan(flux)) return 0;
-    if (flux >= static_cast<double>(kHighest)) return kHighest;
-    if (flux <= static_cast<double>(kLowest)) return kLowest;
-    return static_cast<std::int64_t>(flux);
+    return static_cast<std::int64_t>(std::clamp(flux, -kFluxLimit, kFluxLimit));
 }
 
-// A mean of int16 values lies within int16, so the cast truncates it toward
-// zero without overflow. Minus a cumulative mean of -32768 does not fit,
-// and such a value saturates instead of wrapping.
+// A mean of sun spots lies within int16; a mean of huge fluxes, and minus a
+// cumulative mean of -32768, do not, and saturate instead of wrapping.
 std::int16_t Saturated(std::int64_t value) {
     return static_cast<std::int16_t>(std::clamp(value, kLowest, kHighest));
 }

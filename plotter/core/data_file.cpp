@@ -159,6 +159,7 @@ void emptyStore(RecordStore& store) {
     store.hiSpotsIndex = store.loSpotsIndex = store.hiFluxIndex = store.loFluxIndex = -1;
     store.lastIndex = 0;
     store.closeEnd = 0;
+    store.cutShort = false;
 }
 
 // A stagger interval below 1 cannot divide; it counts as 1 (every line).
@@ -268,6 +269,7 @@ bool readDataFileOnce(DataFileContext& ctx, bool mayConvert) {
     }
     tracker.applyTo(store);
     store.lastIndex = static_cast<std::int16_t>(count - 1);
+    store.cutShort = cutShort;
     ctx.cursor.showArrow();
 
     if (cutShort) {
@@ -429,8 +431,10 @@ bool upgradeDataFile(DataFileContext& ctx) {
     std::string old;
     if (!platform::readWholeFile(ctx.dataFilePath, old)) return fail("It could not be read.");
 
-    // Every complete line is copied unchanged behind the identification; a
-    // last line without a line end is dropped, as the reader ignores it too.
+    // Every complete line is copied unchanged behind the identification. A
+    // last line without a line end is kept as it is, still without one: the
+    // reader ignores it either way, and dropping it would lose data from the
+    // disk (in a file whose lines end in CR alone, all of it).
     std::string text = std::string("! ") + kIdentification + std::string(kLineEnd);
     std::size_t pos = 0;
     for (;;) {
@@ -440,6 +444,7 @@ bool upgradeDataFile(DataFileContext& ctx) {
         text += kLineEnd;
         pos = feed + 1;
     }
+    text.append(old, pos, std::string::npos);
 
     // The temporary file lies beside the data file, so the final rename never
     // crosses file systems.

@@ -51,6 +51,9 @@ public:
     std::int16_t hiFluxIndex = -1;
     std::int16_t loFluxIndex = -1;
     bool fileChanged = false;
+    // The last read kept only the first kMaxRecords records of a longer file,
+    // so saving over that file would lose the rest.
+    bool cutShort = false;
 
 private:
     bool allocationRefused();

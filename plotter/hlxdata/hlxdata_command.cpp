@@ -268,6 +268,11 @@ int rewriteCommand(const std::vector<std::string>& args, std::ostream& out, std:
     if (!line.error.empty()) return usageError(err, line.error);
     Session session(file, line.yes);
     if (!session.read()) return 1;
+    if (session.store.cutShort && target == file) {
+        err << "hlxdata: " << file << " holds more days than the plotter keeps; "
+            << "rewriting it in place would lose the rest (give -o OUT to write the kept days elsewhere)\n";
+        return 1;
+    }
 
     // The reader may have changed the path's letter case; save exactly where
     // the user asked.

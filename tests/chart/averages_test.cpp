@@ -247,14 +247,25 @@ TEST(ComputeAverages, ExtremeValuesSaturateInsteadOfOverflowing) {
     constexpr double inf = std::numeric_limits<double>::infinity();
     constexpr double nan = std::numeric_limits<double>::quiet_NaN();
     RecordStore store;
-    // Flux beyond int16 counts as 32767 (or -32768); a NaN flux counts as 0.
+    // Huge fluxes are summed exactly (infinity as 1e14, NaN as 0) and the
+    // stored means saturate at the int16 limits.
     FillStore(store, {{-32768, 1e12}, {-32768, inf}, {-32768, 100.0}, {-32768, -1e12}, {-32768, nan}});
     RecordingCursor cursor;
     ASSERT_TRUE(ComputeAverages(store, Averaging(2, 0), cursor));
     // Windows 0..1, 1..2, 2..3; tail from record 3 = n + L - N + 1.
-    EXPECT_EQ(AvFlux(store), (std::vector<std::int16_t>{32767, 16433, -16334, 32767, 16384}));
+    EXPECT_EQ(AvFlux(store), (std::vector<std::int16_t>{32767, 32767, -32768, 32767, 32767}));
     // Minus a cumulative mean of -32768 saturates at 32767.
     EXPECT_EQ(AvSpots(store), (std::vector<std::int16_t>{-32768, -32768, -32768, 32767, 32767}));
+}
+
+TEST(ComputeAverages, FluxBeyondInt16StillGivesTheRightMean) {
+    // A mean that fits int16 comes out right even when a single flux does not.
+    RecordStore store;
+    FillStore(store, {{0, 40000.0}, {0, 0.0}, {0, 40000.0}});
+    RecordingCursor cursor;
+    ASSERT_TRUE(ComputeAverages(store, Averaging(2, 0), cursor));
+    // One full window (records 0..1), then the tail from record 1.
+    EXPECT_EQ(AvFlux(store), (std::vector<std::int16_t>{20000, 0, -20000}));
 }
 
 TEST(UpdateAveragesAfterChange, ComputesOnlyWhenAnAverageOptionIsOn) {

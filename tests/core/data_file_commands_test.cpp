@@ -94,16 +94,27 @@ TEST_F(UpgradeTest, YesConvertsInPlaceAndReads) {
               "Do You Want To Update The File?");
     EXPECT_EQ(boxes.calls()[0].caption, "INCORRECT FILE");
     EXPECT_EQ(boxes.calls()[0].style, MB_ICONSTOP | MB_YESNO);
-    // Complete lines are copied unchanged; the unended last one is dropped.
+    // Complete lines are copied unchanged; the unended last one stays on
+    // disk as it was, and the reader ignores it as before.
     EXPECT_EQ(fileText(), std::string(kIdLine) + "\r\nOld heading\r\n" +
                               recordLine("01/01/95", 73, 82.4) + "\r\n" + std::string(150, 'L') +
-                              "\r\n");
+                              "\r\n" + recordLine("01/02/95", 8, 9.0));
     EXPECT_EQ(dir.names(), std::vector<std::string>{"Graph.dat"});
     // The old heading is short; of the long line's two pieces only the first
     // is long enough for a record.
     ASSERT_EQ(records().size(), 2u);
     EXPECT_EQ(records()[0].spots, 73);
     EXPECT_EQ(records()[1].dateText(), "LLLLLLLLL");
+}
+
+TEST_F(UpgradeTest, LinesEndingInCarriageReturnsAloneAreNotLost) {
+    // Such a file has no line feed at all: the reader sees one unended line,
+    // and the conversion must still keep every byte of it.
+    const std::string crOnly = "Old heading\r" + recordLine("01/01/95", 73, 82.4) + "\r";
+    writeFile(crOnly);
+    boxes.pushAnswer(IDYES);
+    readDataFile(ctx);
+    EXPECT_EQ(fileText(), std::string(kIdLine) + "\r\n" + crOnly);
 }
 
 TEST_F(UpgradeTest, FailureLeavesTheFileAndAnEmptyStore) {

@@ -200,6 +200,16 @@ TEST_F(HlxdataCommand, RewriteToAnotherFileLeavesTheOriginal) {
     EXPECT_EQ(run({"info", copy}).out, run({"info", file}).out);
 }
 
+TEST_F(HlxdataCommand, RewriteInPlaceRefusesAFileLongerThanTheStoreHolds) {
+    std::string text = "! HELIOX Solar Data Plot Version 2 Data File\r\n";
+    for (int i = 0; i < 32767 + 3; ++i) text += "01/01/95      1     1.0\r\n";
+    std::string file = write("long.dat", text);
+    Outcome r = run({"rewrite", file});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("would lose the rest"), std::string::npos) << r.err;
+    EXPECT_EQ(contents(file), text);
+}
+
 TEST_F(HlxdataCommand, RewriteIntoAMissingFolderFails) {
     Outcome r = run({"rewrite", write("five.dat", kFiveDays), "-o", folder.file("no/such.dat")});
     EXPECT_EQ(r.status, 1);
