@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/ansi_text.h"
+
 namespace install {
 
 namespace {
@@ -99,7 +101,7 @@ bool DesktopMenu::execute(std::string_view command) {
 
 bool DesktopMenu::createGroup(std::string_view group) {
     if (group.empty()) return false;
-    const std::string entry = "[Desktop Entry]\nType=Directory\nName=" + desktopStringValue(group) + "\n";
+    const std::string entry = "[Desktop Entry]\nType=Directory\nName=" + desktopStringValue(platform::utf8FromAnsi(group)) + "\n";
     if (!writeFileIfChanged(directoryEntryPath(group), entry)) return false;
     if (!writeMenuFile(group)) return false;
     currentGroup_ = std::string{group};
@@ -142,7 +144,7 @@ bool DesktopMenu::addItem(std::string_view arguments) {
     std::string workDir;
     for (std::size_t i = 6; i < fields.size(); ++i) workDir += (i > 6 ? "," : "") + fields[i];
 
-    std::string entry = "[Desktop Entry]\nType=Application\nName=" + desktopStringValue(itemName) +
+    std::string entry = "[Desktop Entry]\nType=Application\nName=" + desktopStringValue(platform::utf8FromAnsi(itemName)) +
                         "\nExec=" + exec + "\n";
     if (!iconPath.empty()) entry += "Icon=" + desktopStringValue(iconPath) + "\n";
     if (!workDir.empty()) entry += "Path=" + desktopStringValue(workDir) + "\n";

@@ -4,6 +4,7 @@
 #include <map>
 #include <system_error>
 
+#include "platform/ansi_text.h"
 #include "platform/ascii_text.h"
 #include "platform/safe_file.h"
 
@@ -171,7 +172,9 @@ bool RegistrationFile::registerAssociation(const std::string& className,
                                            const std::string& command) {
     const std::string mimeType = mimeTypeFor(className);
     const std::string* description = find(className);
-    const std::string title = description != nullptr && !description->empty() ? *description : className;
+    // Names may come from a script in the Windows character set; the desktop's files are UTF-8.
+    const std::string title = platform::utf8FromAnsi(
+        description != nullptr && !description->empty() ? *description : className);
 
     std::string package =
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
@@ -179,7 +182,7 @@ bool RegistrationFile::registerAssociation(const std::string& className,
         "  <mime-type type=\"" + xmlEscaped(mimeType) + "\">\n"
         "    <comment>" + xmlEscaped(title) + "</comment>\n";
     for (const std::string& extension : extensions)
-        package += "    <glob pattern=\"*" + xmlEscaped(extension) + "\"/>\n";
+        package += "    <glob pattern=\"*" + xmlEscaped(platform::utf8FromAnsi(extension)) + "\"/>\n";
     package +=
         "  </mime-type>\n"
         "</mime-info>\n";

@@ -45,7 +45,7 @@ public:
     bool fill(std::size_t wanted) {
         while (available() < wanted && !atEnd_) {
             std::size_t have = available();
-            std::memmove(block_.data(), next_, have);
+            if (have > 0) std::memmove(block_.data(), next_, have);
             next_ = block_.data();
             end_ = next_ + have;
             std::ptrdiff_t got = source_.read(block_.data() + have, block_.size() - have);

@@ -90,6 +90,21 @@ TEST_F(DesktopMenuTest, GroupWithItemsMakesValidEntries) {
     EXPECT_TRUE(validEntry(menu.directoryEntryPath("Heliox Tools")));
 }
 
+TEST_F(DesktopMenuTest, NamesInTheWindowsCharacterSetBecomeUtf8) {
+    // A script written on an older system spells "Caf\u00e9" with the single byte 0xE9.
+    ASSERT_TRUE(menu.start());
+    ASSERT_TRUE(menu.execute("[CreateGroup(Caf\xE9 Tools)]"));
+    ASSERT_TRUE(menu.execute("[AddItem(/opt/hlx/plot,Caf\xE9 Plot \x80)]"));
+    const std::string item = menu.itemEntryPath("Caf\xE9 Tools", "Caf\xE9 Plot \x80");
+    EXPECT_NE(testing::Sandbox::read(item).find("Name=Caf\xC3\xA9 Plot \xE2\x82\xAC\n"), std::string::npos);
+    EXPECT_NE(testing::Sandbox::read(menu.directoryEntryPath("Caf\xE9 Tools")).find("Name=Caf\xC3\xA9 Tools\n"),
+              std::string::npos);
+
+    if (!toolAvailable("desktop-file-validate")) GTEST_SKIP() << "desktop-file-validate is not installed";
+    EXPECT_TRUE(validEntry(item));
+    EXPECT_TRUE(validEntry(menu.directoryEntryPath("Caf\xE9 Tools")));
+}
+
 TEST_F(DesktopMenuTest, DeleteItemActsOnTheCurrentGroup) {
     ASSERT_TRUE(menu.start());
     ASSERT_TRUE(menu.execute("[CreateGroup(A)]"));
