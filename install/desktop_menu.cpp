@@ -100,8 +100,12 @@ bool DesktopMenu::execute(std::string_view command) {
 }
 
 bool DesktopMenu::createGroup(std::string_view group) {
+    // A group that could not be made leaves none current, so that the items
+    // meant for it never land in (or are deleted from) the previous group.
+    currentGroup_.reset();
     if (group.empty()) return false;
-    const std::string entry = "[Desktop Entry]\nType=Directory\nName=" + desktopStringValue(platform::utf8FromAnsi(group)) + "\n";
+    const std::string entry =
+        "[Desktop Entry]\nType=Directory\nName=" + desktopStringValue(platform::utf8FromAnsi(group)) + "\n";
     if (!writeFileIfChanged(directoryEntryPath(group), entry)) return false;
     if (!writeMenuFile(group)) return false;
     currentGroup_ = std::string{group};
@@ -123,6 +127,7 @@ bool DesktopMenu::showGroup(std::string_view arguments) {
     // The show command after the last comma; what comes before is the group.
     const std::size_t comma = arguments.rfind(',');
     const std::string_view group = arguments.substr(0, comma);
+    currentGroup_.reset();
     std::error_code error;
     if (group.empty() || !std::filesystem::exists(directoryEntryPath(group), error)) return false;
     currentGroup_ = std::string{group};
@@ -144,7 +149,8 @@ bool DesktopMenu::addItem(std::string_view arguments) {
     std::string workDir;
     for (std::size_t i = 6; i < fields.size(); ++i) workDir += (i > 6 ? "," : "") + fields[i];
 
-    std::string entry = "[Desktop Entry]\nType=Application\nName=" + desktopStringValue(platform::utf8FromAnsi(itemName)) +
+    std::string entry = "[Desktop Entry]\nType=Application\nName=" +
+                        desktopStringValue(platform::utf8FromAnsi(itemName)) +
                         "\nExec=" + exec + "\n";
     if (!iconPath.empty()) entry += "Icon=" + desktopStringValue(iconPath) + "\n";
     if (!workDir.empty()) entry += "Path=" + desktopStringValue(workDir) + "\n";

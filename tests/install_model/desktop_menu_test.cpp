@@ -117,6 +117,12 @@ TEST_F(DesktopMenuTest, DeleteItemActsOnTheCurrentGroup) {
     EXPECT_TRUE(fs::exists(menu.itemEntryPath("B", "Same")));
     EXPECT_EQ(testing::Sandbox::read(menu.menuFilePath("A")).find("<Filename>"), std::string::npos);
     EXPECT_FALSE(menu.execute("[DeleteItem()]"));  // nothing of that name
+
+    // A group that cannot be shown leaves none current: its items never
+    // reach, nor delete from, the group shown before.
+    EXPECT_FALSE(menu.execute("[ShowGroup(Missing,1)]"));
+    EXPECT_FALSE(menu.execute("[DeleteItem(Same)]"));
+    EXPECT_TRUE(fs::exists(menu.itemEntryPath("B", "Same")));
 }
 
 TEST_F(DesktopMenuTest, DeleteGroupRemovesOnlyItsOwnFiles) {
