@@ -23,57 +23,20 @@
 #include <benchmark/benchmark.h>
 
 #include "install/szdd_expander.h"
+#include "tests/support/sample_bytes.h"
 
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
+using testsupport::binaryLike;
+using testsupport::Bytes;
+using testsupport::randomBytes;
+using testsupport::textLike;
 
 std::string gDir;
 std::map<std::string, double> gSecondsPerRun;  // by benchmark name
 
 constexpr std::size_t kSmall = 1'000'000;
 constexpr std::size_t kLarge = 50'000'000;
-
-Bytes textLike(std::size_t size) {
-    static const char* const kWords[] = {"the ", "solar ", "flux ", "data ", "spot ", "number ", "cycle ",
-                                         "of ",  "and ",   "plot ", "day ",  "in ",   "\r\n",    "file "};
-    std::mt19937 random(1);
-    Bytes out;
-    out.reserve(size + 16);
-    while (out.size() < size) {
-        const char* word = kWords[random() % std::size(kWords)];
-        out.insert(out.end(), word, word + std::strlen(word));
-    }
-    out.resize(size);
-    return out;
-}
-
-Bytes binaryLike(std::size_t size) {
-    std::mt19937 random(2);
-    Bytes out;
-    out.reserve(size + 64);
-    while (out.size() < size) {
-        switch (random() % 4) {
-            case 0: out.insert(out.end(), random() % 40, 0); break;
-            case 1: for (int i = 0; i < 8; ++i) out.push_back(static_cast<std::uint8_t>(random() % 16)); break;
-            case 2: { std::uint8_t op[] = {0x55, 0x8B, 0xEC, 0x83, 0xEC, static_cast<std::uint8_t>(random())};
-                      out.insert(out.end(), std::begin(op), std::end(op)); break; }
-            default: out.push_back(static_cast<std::uint8_t>(random())); break;
-        }
-    }
-    out.resize(size);
-    return out;
-}
-
-Bytes randomBytes(std::size_t size) {
-    std::mt19937_64 random(3);
-    Bytes out(size);
-    for (std::size_t i = 0; i + 8 <= size; i += 8) {
-        std::uint64_t v = random();
-        std::memcpy(out.data() + i, &v, 8);
-    }
-    return out;
-}
 
 std::string inputName(const char* kind, std::size_t size) {
     return gDir + "/" + kind + "_" + std::to_string(size / 1'000'000) + "mb";

@@ -21,11 +21,12 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/sample_bytes.h"
 #include "tests/support/temp_dir.h"
 
 namespace install::testing {
 
-using Bytes = std::vector<std::uint8_t>;
+using testsupport::Bytes;
 
 using ScratchDir = testsupport::TempDir;
 
@@ -55,46 +56,9 @@ inline bool referenceCompress(const std::string& path) {
     return std::system(command.c_str()) == 0;
 }
 
-// Text-like data: words from a small vocabulary in lines, as in a read-me.
-inline Bytes textLike(std::size_t size, unsigned seed = 1) {
-    static const char* const kWords[] = {"the ", "solar ", "flux ", "data ", "spot ", "number ", "cycle ",
-                                         "of ",  "and ",   "plot ", "day ",  "in ",   "\r\n",    "file "};
-    std::mt19937 random(seed);
-    Bytes out;
-    out.reserve(size + 16);
-    while (out.size() < size) {
-        const char* word = kWords[random() % std::size(kWords)];
-        out.insert(out.end(), word, word + std::strlen(word));
-    }
-    out.resize(size);
-    return out;
-}
-
-// Binary-like data: a program image of sorts, with small integers, zero runs
-// and repeated instruction-like patterns.
-inline Bytes binaryLike(std::size_t size, unsigned seed = 2) {
-    std::mt19937 random(seed);
-    Bytes out;
-    out.reserve(size);
-    while (out.size() < size) {
-        switch (random() % 4) {
-            case 0: out.insert(out.end(), random() % 40, 0); break;
-            case 1: for (int i = 0; i < 8; ++i) out.push_back(static_cast<std::uint8_t>(random() % 16)); break;
-            case 2: { std::uint8_t op[] = {0x55, 0x8B, 0xEC, 0x83, 0xEC, static_cast<std::uint8_t>(random())};
-                      out.insert(out.end(), std::begin(op), std::end(op)); break; }
-            default: out.push_back(static_cast<std::uint8_t>(random())); break;
-        }
-    }
-    out.resize(size);
-    return out;
-}
-
-inline Bytes randomBytes(std::size_t size, unsigned seed = 3) {
-    std::mt19937 random(seed);
-    Bytes out(size);
-    for (auto& b : out) b = static_cast<std::uint8_t>(random());
-    return out;
-}
+using testsupport::binaryLike;
+using testsupport::randomBytes;
+using testsupport::textLike;
 
 // A tmpfs of a given size mounted on a fresh folder for one test, unmounted
 // when the object goes. Mounting needs the privilege to do so; where it is
