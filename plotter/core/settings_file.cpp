@@ -148,7 +148,7 @@ private:
 
 SettingsReadResult readSettingsFrom(const std::string& path, PlotSettings& settings,
                                     std::string* dataFilePath, bool pathFromCommandLine,
-                                    const std::string& pathToWrite) {
+                                    const std::string& pathToWrite, bool writeOnFirstRun) {
     std::string fileText;
     platform::IniDocument doc;
     if (platform::readWholeFile(path, fileText)) doc = platform::IniDocument::parse(fileText);
@@ -176,7 +176,7 @@ SettingsReadResult readSettingsFrom(const std::string& path, PlotSettings& setti
 
     SettingsReadResult result;
     result.firstRun = reader.text("Version", "").empty();
-    if (result.firstRun) {
+    if (result.firstRun && writeOnFirstRun) {
         const std::string& fileName = dataFilePath != nullptr ? *dataFilePath : pathToWrite;
         result.written = writeSettings(path, settings, fileName, std::nullopt, &result.writeError);
     }
@@ -213,8 +213,10 @@ void keepSettingsInRange(PlotSettings& settings) {
 }
 
 SettingsReadResult readSettings(const std::string& path, PlotSettings& settings,
-                                std::string* dataFilePath, bool pathFromCommandLine) {
-    return readSettingsFrom(path, settings, dataFilePath, pathFromCommandLine, settings.FileName);
+                                std::string* dataFilePath, bool pathFromCommandLine,
+                                bool writeOnFirstRun) {
+    return readSettingsFrom(path, settings, dataFilePath, pathFromCommandLine, settings.FileName,
+                            writeOnFirstRun);
 }
 
 bool writeSettings(const std::string& path, const PlotSettings& settings,
@@ -263,7 +265,7 @@ bool writeSettings(const std::string& path, const PlotSettings& settings,
 
 SettingsReadResult loadDefaultConfiguration(const std::string& path, PlotSettings& settings,
                                             RecordStore& store, const std::string& dataFilePath) {
-    SettingsReadResult result = readSettingsFrom(path, settings, nullptr, false, dataFilePath);
+    SettingsReadResult result = readSettingsFrom(path, settings, nullptr, false, dataFilePath, true);
     if (store.lastIndex >= 1) {
         if (settings.CloseDays > store.lastIndex) settings.CloseDays = store.lastIndex;
         if (store.closeEnd < settings.CloseDays) store.closeEnd = settings.CloseDays;

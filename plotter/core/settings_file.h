@@ -29,11 +29,13 @@ struct SettingsReadResult {
 // Fills settings from the file at path. When SaveOpenFile reads non-zero
 // and pathFromCommandLine is clear, FileName replaces *dataFilePath (pass
 // nullptr to keep the data file path, as "Load Default Configuration" does).
-// On a first run the file is written at once with the values just read.
+// On a first run the file is written at once with the values just read,
+// unless writeOnFirstRun is false (a headless render never writes it).
 // Values that would break the chart or the reader are raised into range
 // (see the implementation for the list).
 SettingsReadResult readSettings(const std::string& path, PlotSettings& settings,
-                                std::string* dataFilePath, bool pathFromCommandLine);
+                                std::string* dataFilePath, bool pathFromCommandLine,
+                                bool writeOnFirstRun = true);
 
 // The view window's rectangle in screen coordinates, for the position keys.
 struct ScreenRect {

@@ -64,6 +64,13 @@ protected:
     }
 };
 
+TEST_F(SettingsTest, FirstRunWithoutWritingLeavesNoFile) {
+    const SettingsReadResult result = readSettings(path, settings, &dataFilePath, false, false);
+    EXPECT_TRUE(result.firstRun);
+    EXPECT_FALSE(std::filesystem::exists(path));
+    EXPECT_EQ(settings.CloseDays, 252);
+}
+
 TEST_F(SettingsTest, FirstRunWritesEveryKeyInOrder) {
     settings.CloseDays = 5;  // replaced by the default, not kept from memory
     const SettingsReadResult result = read();
