@@ -172,8 +172,11 @@ bool readDataFileOnce(DataFileContext& ctx, bool mayConvert) {
     PlotSettings& settings = ctx.settings;
     platform::MessageBoxes& boxes = ctx.boxes;
 
-    if (store.fileChanged && platform::askYesNo(boxes, kAskSaveBeforeRead, kCaptionChanged))
-        saveDataFile(ctx);  // a failed save has told the user; the read goes on
+    // A save the user asked for that fails stops the read: going on would
+    // throw away the very changes the user wanted kept.
+    if (store.fileChanged && platform::askYesNo(boxes, kAskSaveBeforeRead, kCaptionChanged) &&
+        !saveDataFile(ctx))
+        return false;
 
     emptyStore(store);
     store.fileChanged = false;
@@ -457,7 +460,10 @@ bool upgradeDataFile(DataFileContext& ctx) {
 void openCommand(DataFileContext& ctx, platform::FileChooser& chooser) {
     const platform::FileChooserOptions options = dataFileChooserOptions(ctx.dataFilePath);
     if (ctx.store.fileChanged) {
-        if (platform::askYesNo(ctx.boxes, kAskSaveBeforeOpen, kCaptionChanged)) saveDataFile(ctx);
+        // A failed save ends the command with the changes still counted as
+        // changed, rather than letting the next file replace them.
+        if (platform::askYesNo(ctx.boxes, kAskSaveBeforeOpen, kCaptionChanged) && !saveDataFile(ctx))
+            return;
         // Cleared whatever the answer: the user has decided about the changes.
         ctx.store.fileChanged = false;
     }

@@ -207,6 +207,26 @@ TEST_F(CommandTest, YesSavesBeforeTheChooser) {
     EXPECT_EQ(spotsRead(), (std::vector<int>{2, 3}));
 }
 
+TEST_F(CommandTest, AFailedSaveBeforeOpenOrReadKeepsTheChanges) {
+    // The present path cannot be written (its folder is a plain file), so the
+    // save the user asked for fails; the changed records must survive it.
+    writeText(dir.file("plain"), "x");
+    path = dir.file("plain/Graph.dat");
+    store.fileChanged = true;
+    boxes.pushAnswers({IDYES});
+    chooser.pushAnswer(other);
+    openCommand(ctx, chooser);
+    EXPECT_TRUE(chooser.calls().empty());
+    EXPECT_TRUE(store.fileChanged);
+    EXPECT_EQ(spotsRead(), std::vector<int>{1});
+
+    boxes.pushAnswers({IDYES});
+    EXPECT_FALSE(readDataFile(ctx));
+    EXPECT_TRUE(store.fileChanged);
+    EXPECT_EQ(spotsRead(), std::vector<int>{1});
+    EXPECT_EQ(boxes.calls().back().caption, "SaveData");
+}
+
 TEST_F(CommandTest, SaveAsMayNameANewFile) {
     const std::string fresh = dir.file("fresh.dat");
     chooser.pushAnswer(fresh);
