@@ -1,0 +1,144 @@
+#include "install/app/copy_dialog.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDialog>
+#include <QFont>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QPushButton>
+
+#include <string>
+
+#include "install/app/progress_bar.h"
+#include "platform/ansi_text.h"
+
+namespace {
+
+// Escape and closing the window are the dialog's cancel command: like the
+// button, they only ask the copy step to stop, and the dialog stays open
+// until the copy step destroys it.
+class CopyDialogBox final : public QDialog {
+public:
+    CopyDialogBox(QWidget* owner, install::CCopyDlg& logic)
+        : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+          logic_(logic) {}
+
+    void reject() override { logic_.cancel(); }
+
+protected:
+    void closeEvent(QCloseEvent* event) override {
+        logic_.cancel();
+        event->ignore();
+    }
+
+private:
+    install::CCopyDlg& logic_;
+};
+
+// Dialog units of the dialog font: a quarter of the average character width
+// across, an eighth of the character height down.
+class DialogUnits {
+public:
+    explicit DialogUnits(const QFont& font) {
+        const QFontMetrics metrics(font);
+        const QString alphabet =
+            QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+        baseX_ = (metrics.horizontalAdvance(alphabet) / 26 + 1) / 2;
+        baseY_ = metrics.height();
+    }
+    QRect rect(int x, int y, int width, int height) const {
+        return {x * baseX_ / 4, y * baseY_ / 8, width * baseX_ / 4, height * baseY_ / 8};
+    }
+
+private:
+    int baseX_ = 1;
+    int baseY_ = 1;
+};
+
+QFont dialogFont() {
+    QFont font;
+    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("DejaVu Sans")});
+    font.setStyleHint(QFont::SansSerif);
+    font.setPointSize(8);
+    return font;
+}
+
+QString fromAnsi(std::string_view text) {
+    return QString::fromStdString(platform::utf8FromAnsi(text));
+}
+
+QLabel* addText(QWidget* parent, const DialogUnits& units, int id, const QRect& place,
+                const QString& text) {
+    auto* label = new QLabel(parent);
+    label->setObjectName(QString::number(id));
+    // Shown as they stand: an ampersand in a path stays visible.
+    label->setTextFormat(Qt::PlainText);
+    label->setText(text);
+    label->setGeometry(units.rect(place.x(), place.y(), place.width(), place.height()));
+    return label;
+}
+
+}  // namespace
+
+CopyDialog::CopyDialog(QWidget* owner) : owner_(owner) {}
+
+CopyDialog::~CopyDialog() { destroy(); }
+
+void CopyDialog::create(install::CCopyDlg& logic) {
+    destroy();
+    auto* box = new CopyDialogBox(owner_, logic);
+    box->setObjectName(QStringLiteral("104"));
+    box->setWindowTitle(QStringLiteral("Copying Files"));
+    box->setModal(false);
+    box->setFont(dialogFont());
+    const DialogUnits units(box->font());
+
+    addText(box, units, 108, {5, 5, 190, 8}, QStringLiteral("Source File:"));
+    source_ = addText(box, units, 109, {5, 15, 190, 8}, {});
+    addText(box, units, 110, {5, 25, 190, 8}, QStringLiteral("Destination File:"));
+    target_ = addText(box, units, 111, {5, 35, 190, 8}, {});
+
+    bar_ = new CProgressBar(box);
+    bar_->setObjectName(QStringLiteral("107"));
+    bar_->setGeometry(units.rect(5, 50, 190, 15));
+
+    auto* cancel = new QPushButton(QStringLiteral("Cancel"), box);
+    cancel->setObjectName(QStringLiteral("2"));
+    cancel->setGeometry(units.rect(75, 70, 50, 15));
+    QObject::connect(cancel, &QPushButton::clicked, box, [&logic] { logic.cancel(); });
+
+    box->setFixedSize(units.rect(0, 0, 201, 88).size());
+    dialog_ = box;
+
+    box->show();
+    if (owner_ != nullptr) {
+        const QRect frame = box->frameGeometry();
+        const QPoint offset = box->pos() - frame.topLeft();
+        QRect centred = frame;
+        centred.moveCenter(owner_->frameGeometry().center());
+        box->move(centred.topLeft() + offset);
+    }
+    box->repaint();
+}
+
+void CopyDialog::destroy() {
+    if (dialog_ == nullptr) return;
+    delete dialog_.data();
+    dialog_ = nullptr;
+    source_ = nullptr;
+    target_ = nullptr;
+    bar_ = nullptr;
+}
+
+void CopyDialog::showFileNames(std::string_view source, std::string_view target) {
+    if (dialog_ == nullptr) return;
+    source_->setText(fromAnsi(source));
+    target_->setText(fromAnsi(target));
+}
+
+void CopyDialog::setBarPosition(std::int16_t position) {
+    if (dialog_ != nullptr) bar_->setPosition(position);
+}
+
+void CopyDialog::pumpMessages() { QCoreApplication::processEvents(); }

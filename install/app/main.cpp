@@ -1,0 +1,39 @@
+// The installer: reads the script beside the program and leads the user
+// through the installation, or with --unattended runs it without a window.
+
+#include <QApplication>
+
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "install/app/desktop_services.h"
+#include "install/app/qt_flow_ui.h"
+#include "install/app/unattended.h"
+#include "install/desktop_menu.h"
+#include "install/install_app.h"
+#include "install/install_flow.h"
+#include "install/registration_database.h"
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+    const install::CommandLine line = install::parseCommandLine(arguments);
+    if (line.mode == install::CommandLine::Mode::UsageError) {
+        std::cerr << "install: " << line.error << '\n' << install::kUsage << '\n';
+        return 2;
+    }
+    if (line.mode == install::CommandLine::Mode::Unattended)
+        return install::runUnattended(install::CInstallApp::runningProgramPath(), line.directory);
+
+    QApplication application(argc, argv);
+    install::CInstallApp app;
+    install::QtMessageBoxes boxes("Setup");
+    install::QtFlowUi ui(boxes);
+    install::DesktopMenu menu;
+    install::RegistrationFile registry;
+    install::XdgOpener opener;
+    install::DesktopSession session;
+    install::InstallFlow flow(app, {ui, boxes, menu, registry, opener, session});
+    flow.run();
+    return 0;
+}

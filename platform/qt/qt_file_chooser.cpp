@@ -1,0 +1,74 @@
+#include "platform/qt/qt_file_chooser.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include "platform/ansi_text.h"
+
+namespace platform {
+
+namespace {
+
+QString qText(std::string_view text) { return QString::fromStdString(utf8FromAnsi(text)); }
+
+// "*.dat;*.txt" -> "*.dat *.DAT *.txt *.TXT"; "*.*" -> "*".
+QString casePatterns(const QString& patterns) {
+    QStringList out;
+    for (const QString& raw : patterns.split(QRegularExpression(QStringLiteral("[;\\s]+")),
+                                             Qt::SkipEmptyParts)) {
+        if (raw == QStringLiteral("*.*") || raw == QStringLiteral("*")) {
+            out << QStringLiteral("*");
+            continue;
+        }
+        for (const QString& variant : {raw.toLower(), raw.toUpper(), raw})
+            if (!out.contains(variant)) out << variant;
+    }
+    return out.join(QLatin1Char(' '));
+}
+
+}  // namespace
+
+QString QtFileChooser::nameFilter(const FileFilter& filter) {
+    QString label = qText(filter.description).trimmed();
+    // The label's own "(*.dat)" is replaced by the patterns the dialog uses,
+    // because the dialog reads them from there.
+    static const QRegularExpression trailing(QStringLiteral("\\s*\\([^()]*\\)$"));
+    label.remove(trailing);
+    return label + QStringLiteral(" (") + casePatterns(qText(filter.pattern)) + QLatin1Char(')');
+}
+
+std::optional<std::string> QtFileChooser::choose(const FileChooserOptions& options, bool save) {
+    QFileDialog dialog(owner_.data());
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(options.fileMustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
+    dialog.setOption(QFileDialog::ReadOnly, false);
+    QStringList filters;
+    for (const FileFilter& f : options.filters) filters << nameFilter(f);
+    if (!filters.isEmpty()) {
+        dialog.setNameFilters(filters);
+        dialog.selectNameFilter(filters.front());
+    }
+    if (!options.defaultExtension.empty()) dialog.setDefaultSuffix(qText(options.defaultExtension));
+    if (!options.initialPath.empty()) {
+        const QFileInfo initial(qText(options.initialPath));
+        dialog.setDirectory(initial.absolutePath());
+        dialog.selectFile(initial.fileName());
+    }
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    const QStringList chosen = dialog.selectedFiles();
+    if (chosen.isEmpty()) return std::nullopt;
+    return QDir::toNativeSeparators(QFileInfo(chosen.front()).absoluteFilePath()).toStdString();
+}
+
+std::optional<std::string> QtFileChooser::chooseOpen(const FileChooserOptions& options) {
+    return choose(options, false);
+}
+
+std::optional<std::string> QtFileChooser::chooseSave(const FileChooserOptions& options) {
+    return choose(options, true);
+}
+
+}  // namespace platform

@@ -1,0 +1,120 @@
+#include "plotter/app/about_dlg.h"
+
+#include <QFont>
+#include <QFontMetrics>
+#include <QFrame>
+#include <QIcon>
+#include <QLabel>
+#include <QPushButton>
+#include <filesystem>
+
+#include "plotter/app/system_figures.h"
+#include "plotter/app/app_resources.h"
+#include "plotter/res/strings.h"
+
+namespace plotter::app {
+
+namespace {
+
+constexpr const char* kCaption = "HELIOX SOLAR PLOT UTILITY Version 2.01w";
+constexpr const char* kNotice = "Free for non-commercial use";
+constexpr const char* kTermsFirst =
+    "This program may be copied and given away freely for non-commercial use, whole and "
+    "unchanged.";
+constexpr const char* kTermsSecond =
+    "No charge may be made for it beyond the cost of copying.";
+
+}  // namespace
+
+AboutFigures AboutFigures::fromSystem() {
+    AboutFigures f;
+    f.memoryKb = availableMemoryKb();
+    f.coprocessor = hasMathCoprocessor();
+    std::error_code ec;
+    const std::filesystem::path here = std::filesystem::current_path(ec);
+    if (!ec) f.diskKb = availableDiskKb(here.string());
+    return f;
+}
+
+CAboutDlg::CAboutDlg(QWidget* parent, const AboutFigures& figures)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
+    setObjectName("100");
+    ensureResources();
+    setWindowTitle(kCaption);
+    setModal(true);
+
+    QFont f = font();
+    f.setPointSize(8);
+    setFont(f);
+    // Dialog units: a quarter of the average character width across, an
+    // eighth of the character height down.
+    const QFontMetrics metrics(f);
+    const QString alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+    baseX_ = std::max(1, (metrics.horizontalAdvance(alphabet) / 26 + 1) / 2);
+    baseY_ = std::max(1, metrics.height());
+
+    setFixedSize(dialogRect(0, 0, 211, 142).size());
+    if (parent) {
+        const QRect at = dialogRect(50, 24, 0, 0);
+        move(parent->mapToGlobal(at.topLeft()));
+    }
+
+    addFrame(5, 7, 150, 39);
+    addText("HELIOX Solar Data Plot Utility", Qt::AlignHCenter, 9, 10, 112, 8);
+    addText("Version 2.02 for Windows", Qt::AlignHCenter, 9, 23, 112, 8);
+    addText(kNotice, Qt::AlignHCenter, 9, 34, 112, 8);
+
+    auto* icon = new QLabel(this);
+    icon->setPixmap(QIcon(res::kProgramIcon).pixmap(32, 32));
+    const QRect iconAt = dialogRect(129, 15, 0, 0);
+    icon->setGeometry(iconAt.x(), iconAt.y(), 32, 32);
+
+    auto* ok = new QPushButton("OK", this);
+    ok->setObjectName("1");
+    ok->setDefault(true);
+    ok->setGeometry(dialogRect(167, 20, 38, 14));
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+
+    addFrame(5, 50, 200, 39);
+    addText(kTermsFirst, Qt::AlignLeft, 8, 53, 192, 17)->setWordWrap(true);
+    addText(kTermsSecond, Qt::AlignLeft, 8, 69, 192, 16)->setWordWrap(true);
+
+    addFrame(5, 93, 200, 42);
+    addText("Available Memory", Qt::AlignLeft, 10, 98, 65, 8);
+    addText("Available Disk Space", Qt::AlignLeft, 10, 109, 65, 8);
+    addText("Math Coprocessor", Qt::AlignLeft, 10, 120, 65, 8);
+    QLabel* memory = addText("Static", Qt::AlignLeft, 84, 98, 89, 8);
+    QLabel* disk = addText("Static", Qt::AlignLeft, 84, 109, 90, 8);
+    QLabel* coprocessor = addText("Static", Qt::AlignLeft, 84, 120, 91, 8);
+    memory->setObjectName("119");
+    disk->setObjectName("120");
+    coprocessor->setObjectName("121");
+
+    memory->setText(QString::fromStdString(memoryText(figures.memoryKb)));
+    coprocessor->setText(QString::fromStdString(coprocessorText(figures.coprocessor)));
+    disk->setText(QString::fromStdString(diskText(figures.diskKb)));
+}
+
+QRect CAboutDlg::dialogRect(int x, int y, int width, int height) const {
+    return QRect(x * baseX_ / 4, y * baseY_ / 8, width * baseX_ / 4, height * baseY_ / 8);
+}
+
+QLabel* CAboutDlg::addText(const char* text, Qt::Alignment alignment, int x, int y, int w,
+                           int h) {
+    auto* label = new QLabel(QString::fromUtf8(text), this);
+    label->setAlignment(alignment | Qt::AlignTop);
+    label->setGeometry(dialogRect(x, y, w, h));
+    return label;
+}
+
+void CAboutDlg::addFrame(int x, int y, int w, int h) {
+    auto* frame = new QFrame(this);
+    frame->setFrameShape(QFrame::Box);
+    frame->setFrameShadow(QFrame::Plain);
+    frame->setGeometry(dialogRect(x, y, w, h));
+    QPalette black = frame->palette();
+    black.setColor(QPalette::WindowText, Qt::black);
+    frame->setPalette(black);
+}
+
+}  // namespace plotter::app

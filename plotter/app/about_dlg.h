@@ -1,0 +1,39 @@
+#pragma once
+// The about box (dialog template 100): the program's name and version, a
+// notice, the terms for passing copies on, and three figures of this system.
+
+#include <QDialog>
+#include <cstdint>
+#include <optional>
+
+class QLabel;
+
+namespace plotter::app {
+
+struct AboutFigures {
+    std::optional<std::uint64_t> memoryKb;
+    bool coprocessor = true;
+    std::optional<std::uint64_t> diskKb;
+
+    // Free memory, the floating-point unit, and the free space of the current
+    // folder's file system.
+    static AboutFigures fromSystem();
+};
+
+class CAboutDlg final : public QDialog {
+    Q_OBJECT
+public:
+    explicit CAboutDlg(QWidget* parent, const AboutFigures& figures = AboutFigures::fromSystem());
+
+    // Dialog units to pixels in the dialog's font.
+    QRect dialogRect(int x, int y, int width, int height) const;
+
+private:
+    QLabel* addText(const char* text, Qt::Alignment alignment, int x, int y, int w, int h);
+    void addFrame(int x, int y, int w, int h);
+
+    int baseX_ = 6;   // average character width
+    int baseY_ = 13;  // character height
+};
+
+}  // namespace plotter::app

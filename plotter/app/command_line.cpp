@@ -1,0 +1,69 @@
+#include "plotter/app/command_line.h"
+
+#include <charconv>
+
+namespace plotter::app {
+
+namespace {
+
+// The largest picture side we draw: device coordinates are signed 16-bit.
+constexpr int kMaxSide = 32767;
+
+bool parseSide(std::string_view text, int& out) {
+    if (text.empty()) return false;
+    int value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size()) return false;
+    if (value < 1 || value > kMaxSide) return false;
+    out = value;
+    return true;
+}
+
+bool parseSize(std::string_view text, int& width, int& height) {
+    const std::size_t x = text.find_first_of("xX");
+    if (x == std::string_view::npos) return false;
+    return parseSide(text.substr(0, x), width) && parseSide(text.substr(x + 1), height);
+}
+
+CommandLineParse failure(std::string error) { return CommandLineParse{std::nullopt, std::move(error)}; }
+
+}  // namespace
+
+CommandLineParse parseCommandLine(const std::vector<std::string>& args) {
+    CommandLine line;
+    bool sizeGiven = false;
+    std::size_t i = 0;
+    while (i < args.size()) {
+        const std::string& arg = args[i];
+        if (arg == "--") {
+            ++i;
+            break;
+        }
+        if (arg == "--render") {
+            if (i + 1 >= args.size() || args[i + 1].empty()) return failure("--render needs a file name");
+            line.renderOut = args[i + 1];
+            i += 2;
+        } else if (arg == "--size") {
+            if (i + 1 >= args.size() || !parseSize(args[i + 1], line.width, line.height)) {
+                return failure("--size needs WIDTHxHEIGHT, each from 1 to 32767");
+            }
+            sizeGiven = true;
+            i += 2;
+        } else {
+            break;
+        }
+    }
+    if (sizeGiven && !line.renderOut) return failure("--size goes with --render");
+    for (std::size_t first = i; i < args.size(); ++i) {
+        if (i > first) line.dataFilePath += ' ';
+        line.dataFilePath += args[i];
+    }
+    return CommandLineParse{line, {}};
+}
+
+const char* usageText() {
+    return "usage: hlx202w [DATAFILE]\n"
+           "       hlx202w --render OUT.png [--size WIDTHxHEIGHT] [DATAFILE]\n";
+}
+
+}  // namespace plotter::app

@@ -1,0 +1,33 @@
+#pragma once
+// The plotter's command line. Our own options come first:
+//   --render OUT.png      draw the chart into a PNG instead of opening a window
+//   --size WIDTHxHEIGHT   the picture's size (with --render; default 640x480)
+//   --                    ends the options
+// Everything after them, joined by single blanks, is taken whole as the one
+// path of the data file to open; nothing after them means none was given.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace plotter::app {
+
+struct CommandLine {
+    std::string dataFilePath;  // empty when the command line names no file
+    std::optional<std::string> renderOut;
+    int width = 640;
+    int height = 480;
+};
+
+struct CommandLineParse {
+    std::optional<CommandLine> line;  // nothing on a usage error
+    std::string error;                // what was wrong, for the user
+};
+
+// args are the arguments after the program's name.
+CommandLineParse parseCommandLine(const std::vector<std::string>& args);
+
+// How to call the program, for usage errors.
+const char* usageText();
+
+}  // namespace plotter::app

@@ -1,0 +1,232 @@
+#include "plotter/app/hlx20w_view.h"
+
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <algorithm>
+
+#include "platform/qt/qt_canvas.h"
+
+namespace plotter::app {
+
+namespace {
+
+QRect toQRect(const platform::Rect& r) {
+    // GDI rectangles leave out their right and bottom edges, as QRect's
+    // width and height do.
+    return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
+}
+
+// A canvas on the back buffer for drawing outside a paint. When it goes, the
+// area it drew on is copied to the screen.
+class ClientCanvas final : public platform::Canvas {
+public:
+    ClientCanvas(QImage& buffer, QWidget& widget)
+        : painter_(&buffer),
+          canvas_(painter_, QSize(buffer.width(), buffer.height())),
+          widget_(widget) {}
+
+    ~ClientCanvas() override {
+        if (everything_) {
+            widget_.update();
+        } else if (!touched_.isEmpty()) {
+            widget_.update(touched_);
+        }
+    }
+
+    platform::Size deviceSize() const override { return canvas_.deviceSize(); }
+    platform::Pen selectPen(const platform::Pen& pen) override {
+        penWidth_ = std::max(pen.width, 1);
+        return canvas_.selectPen(pen);
+    }
+    platform::Brush selectBrush(const platform::Brush& brush) override {
+        return canvas_.selectBrush(brush);
+    }
+    void rectangle(int left, int top, int right, int bottom) override {
+        touch(QRect(left, top, right - left, bottom - top));
+        canvas_.rectangle(left, top, right, bottom);
+    }
+    void moveTo(int x, int y) override { canvas_.moveTo(x, y); }
+    void lineTo(int x, int y) override {
+        everything_ = true;
+        canvas_.lineTo(x, y);
+    }
+    void polyline(std::span<const platform::Point> points) override {
+        everything_ = true;
+        canvas_.polyline(points);
+    }
+    void polygon(std::span<const platform::Point> points) override {
+        everything_ = true;
+        canvas_.polygon(points);
+    }
+    void textOut(int x, int y, std::string_view text) override {
+        const platform::Size extent = canvas_.textExtent(text);
+        // Smoothed glyphs may reach a pixel past the advance.
+        touch(QRect(x - 1, y, extent.cx + 2, extent.cy));
+        canvas_.textOut(x, y, text);
+    }
+    platform::Size textExtent(std::string_view text) const override {
+        return canvas_.textExtent(text);
+    }
+    platform::TextMetrics textMetrics() const override { return canvas_.textMetrics(); }
+    platform::BackgroundMode setBkMode(platform::BackgroundMode mode) override {
+        return canvas_.setBkMode(mode);
+    }
+    platform::Color setBkColor(platform::Color color) override {
+        return canvas_.setBkColor(color);
+    }
+    platform::Color setTextColor(platform::Color color) override {
+        return canvas_.setTextColor(color);
+    }
+    void bitBltAnd(int x, int y, int width, int height, const platform::Bitmap& bitmap,
+                   int srcX, int srcY) override {
+        touch(QRect(x, y, width, height));
+        canvas_.bitBltAnd(x, y, width, height, bitmap, srcX, srcY);
+    }
+
+private:
+    void touch(const QRect& r) {
+        touched_ |= r.adjusted(-penWidth_, -penWidth_, penWidth_, penWidth_);
+    }
+
+    QPainter painter_;
+    platform::QtCanvas canvas_;
+    QWidget& widget_;
+    QRect touched_;
+    bool everything_ = false;
+    int penWidth_ = 1;
+};
+
+int scrollCodeOf(int action) {
+    switch (action) {
+        case QAbstractSlider::SliderSingleStepSub: return SB_LINELEFT;
+        case QAbstractSlider::SliderSingleStepAdd: return SB_LINERIGHT;
+        case QAbstractSlider::SliderPageStepSub: return SB_PAGELEFT;
+        case QAbstractSlider::SliderPageStepAdd: return SB_PAGERIGHT;
+        case QAbstractSlider::SliderMove: return SB_THUMBTRACK;
+        case QAbstractSlider::SliderToMinimum: return SB_LEFT;
+        case QAbstractSlider::SliderToMaximum: return SB_RIGHT;
+        default: return -1;
+    }
+}
+
+}  // namespace
+
+CHlx20wView::CHlx20wView(ProgramState& state, const AppServices& services,
+                         QScrollBar* frameScrollBar, QWidget* parent)
+    : QWidget(parent), session_(state, services, *this, *this), scrollBar_(frameScrollBar) {
+    setObjectName("view");
+    // The chart covers every pixel, so nothing needs erasing first.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setMouseTracking(true);
+    session_.construct(StartupMode::Window);
+}
+
+CHlx20wView::~CHlx20wView() = default;
+
+void CHlx20wView::paintEvent(QPaintEvent* event) {
+    if (buffer_.size() != size() || chartDirty_) {
+        if (buffer_.size() != size()) {
+            // A new client area starts erased to the window colour; the chart
+            // leaves a few edge pixels alone.
+            buffer_ = QImage(size(), QImage::Format_RGB32);
+            const platform::Color erase = systemWindowColor();
+            buffer_.fill(QColor(static_cast<int>(platform::redOf(erase)),
+                                static_cast<int>(platform::greenOf(erase)),
+                                static_cast<int>(platform::blueOf(erase))));
+        }
+        if (!buffer_.isNull()) {
+            if (session_.destroyed()) {
+                // The records are gone; the window is about to go too.
+                buffer_.fill(palette().color(QPalette::Window));
+            } else {
+                QPainter painter(&buffer_);
+                platform::QtCanvas canvas(painter, buffer_.size());
+                chart().paint(canvas);
+            }
+        }
+        chartDirty_ = false;
+    }
+    QPainter painter(this);
+    painter.drawImage(event->rect(), buffer_, event->rect());
+}
+
+void CHlx20wView::resizeEvent(QResizeEvent* event) {
+    chartDirty_ = true;
+    QWidget::resizeEvent(event);
+}
+
+void CHlx20wView::mouseMoveEvent(QMouseEvent* event) {
+    const QPoint p = event->position().toPoint();
+    chart().mouseMove(p.x(), p.y());
+    QWidget::mouseMoveEvent(event);
+}
+
+void CHlx20wView::mousePressEvent(QMouseEvent* event) {
+    const QPoint p = event->position().toPoint();
+    if (event->button() == Qt::LeftButton) {
+        chart().leftButtonDown(p.x(), p.y());
+    } else if (event->button() == Qt::RightButton) {
+        chart().rightButtonDown(p.x(), p.y());
+    }
+    QWidget::mousePressEvent(event);
+}
+
+void CHlx20wView::scrollAction(int action) {
+    if (!scrollBar_ || inScrollAction_) return;
+    const int code = scrollCodeOf(action);
+    if (code < 0) return;
+    inScrollAction_ = true;
+    chart().horizontalScroll(code, scrollBar_->sliderPosition());
+    // The thumb goes only where the chart puts it, as with a window's own
+    // scroll bar; this also undoes the bar's own step when nothing moved.
+    scrollBar_->setValue(thumbPosition_);
+    inScrollAction_ = false;
+}
+
+void CHlx20wView::invalidate(const platform::Rect& area) {
+    const QRect r = toQRect(area);
+    if (r.isEmpty()) return;
+    chartDirty_ = true;
+    update(r);
+}
+
+void CHlx20wView::invalidateAll() {
+    chartDirty_ = true;
+    update();
+}
+
+void CHlx20wView::setScrollRange(int minimum, int maximum, bool /*redraw*/) {
+    if (!scrollBar_) return;
+    scrollBar_->setRange(minimum, maximum);
+    scrollBar_->setSingleStep(1);
+    // The thumb's length shows the share of the file the close-up pane spans.
+    scrollBar_->setPageStep(std::max<int>(chart().settings.CloseDays, 1));
+    // An empty range hides the bar, as a window's scroll bar does.
+    scrollBar_->setVisible(maximum > minimum);
+    thumbPosition_ = scrollBar_->value();
+}
+
+void CHlx20wView::setScrollPos(int position, bool /*redraw*/) {
+    thumbPosition_ = position;
+    if (scrollBar_) scrollBar_->setValue(position);
+}
+
+platform::Color CHlx20wView::systemWindowColor() const {
+    const QColor c = palette().color(QPalette::Base);
+    return platform::rgb(static_cast<unsigned>(c.red()), static_cast<unsigned>(c.green()),
+                         static_cast<unsigned>(c.blue()));
+}
+
+std::unique_ptr<platform::Canvas> CHlx20wView::clientCanvas() {
+    if (buffer_.isNull() || session_.destroyed()) return nullptr;
+    return std::make_unique<ClientCanvas>(buffer_, *this);
+}
+
+std::optional<ScreenRect> CHlx20wView::viewScreenRect() const {
+    const QPoint topLeft = mapToGlobal(QPoint(0, 0));
+    return ScreenRect{topLeft.x(), topLeft.y(), topLeft.x() + width(), topLeft.y() + height()};
+}
+
+}  // namespace plotter::app

@@ -1,0 +1,68 @@
+#pragma once
+// The plotter's view window. It owns the shell's logic (PlotterSession, which
+// owns the chart's ChartView) and only translates: paint events run the
+// chart's paint into a back buffer the size of the client area, mouse events
+// and the frame's scroll bar actions are forwarded, and the chart's requests
+// to repaint, to move the scroll bar or to draw the read-out come back here.
+//
+// The back buffer is what the window shows. A repaint requested by the chart
+// redraws the whole chart into it; the read-out draws straight into it and
+// only has its area copied to the screen, so that it shows without a full
+// repaint and survives until the chart next repaints.
+
+#include <QImage>
+#include <QWidget>
+#include <memory>
+
+#include "plotter/app/plotter_session.h"
+
+class QScrollBar;
+
+namespace plotter::app {
+
+class CHlx20wView final : public QWidget, public ChartHost, public ShellWindow {
+    Q_OBJECT
+public:
+    // Runs the view's construction (settings, resources, data file, first-run
+    // help) before returning; its messages come before any window is shown.
+    // frameScrollBar is the frame's horizontal scroll bar, which this view
+    // drives; it may be null.
+    CHlx20wView(ProgramState& state, const AppServices& services, QScrollBar* frameScrollBar,
+                QWidget* parent = nullptr);
+    ~CHlx20wView() override;
+
+    PlotterSession& session() { return session_; }
+    ChartView& chart() { return session_.chart(); }
+    // The picture the window shows; null before the first paint.
+    const QImage& backBuffer() const { return buffer_; }
+
+    // A QAbstractSlider::SliderAction of the frame's scroll bar.
+    void scrollAction(int action);
+
+    // ChartHost.
+    void invalidate(const platform::Rect& area) override;
+    void invalidateAll() override;
+    void setScrollRange(int minimum, int maximum, bool redraw) override;
+    void setScrollPos(int position, bool redraw) override;
+    platform::Color systemWindowColor() const override;
+    std::unique_ptr<platform::Canvas> clientCanvas() override;
+
+    // ShellWindow.
+    std::optional<ScreenRect> viewScreenRect() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    PlotterSession session_;
+    QScrollBar* scrollBar_;
+    QImage buffer_;
+    bool chartDirty_ = true;  // the buffer no longer holds the chart as it is
+    int thumbPosition_ = 0;   // where the chart last put the thumb
+    bool inScrollAction_ = false;
+};
+
+}  // namespace plotter::app

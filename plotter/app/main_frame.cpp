@@ -1,0 +1,163 @@
+#include "plotter/app/main_frame.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QIcon>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScrollBar>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <vector>
+
+#include "platform/ini_profile.h"
+#include "plotter/app/about_dlg.h"
+#include "plotter/app/command_ids.h"
+#include "plotter/app/hlx20w_view.h"
+#include "plotter/app/menu_table.h"
+#include "plotter/core/settings_file.h"
+#include "plotter/app/app_resources.h"
+#include "plotter/res/strings.h"
+
+namespace plotter::app {
+
+CMainFrame::CMainFrame(ProgramState& state, const AppServices& services, QWidget* parent)
+    : QMainWindow(parent), services_(services) {
+    setObjectName("mainFrame");
+    ensureResources();
+    placeFromSettings();
+    // The caption is the document string alone, with no document name after it.
+    setWindowTitle(res::kFrameTitle);
+    setWindowIcon(QIcon(res::kProgramIcon));
+
+    auto* client = new QWidget(this);
+    auto* layout = new QVBoxLayout(client);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    scrollBar_ = new QScrollBar(Qt::Horizontal, client);
+    scrollBar_->setObjectName("frameScrollBar");
+    scrollBar_->setFocusPolicy(Qt::NoFocus);
+    scrollBar_->setRange(0, 0);
+    scrollBar_->hide();
+    view_ = new CHlx20wView(state, services, scrollBar_, client);
+    layout->addWidget(view_, 1);
+    layout->addWidget(scrollBar_);
+    setCentralWidget(client);
+    connect(scrollBar_, &QScrollBar::actionTriggered, view_, &CHlx20wView::scrollAction);
+
+    buildMenus();
+    buildAccelerators();
+    updateCommandUi();
+}
+
+CMainFrame::~CMainFrame() {
+    // A frame destroyed without being closed still ends the session properly.
+    if (view_) view_->session().destroy();
+}
+
+void CMainFrame::placeFromSettings() {
+    // Read here, before the view exists to read the rest of the settings.
+    const std::string path = settingsPath();
+    if (platform::getProfileInt(path, kSettingsSection, "SavePos", 0) != 0) {
+        const long top = platform::getProfileInt(path, kSettingsSection, "PosTop", 0);
+        const long left = platform::getProfileInt(path, kSettingsSection, "PosLeft", 0);
+        const long right = platform::getProfileInt(path, kSettingsSection, "PosRight", 640);
+        const long bottom = platform::getProfileInt(path, kSettingsSection, "PosBottom", 480);
+        move(static_cast<int>(left), static_cast<int>(top));
+        resize(std::max(1, static_cast<int>(right - left)),
+               std::max(1, static_cast<int>(bottom - top)));
+    } else {
+        resize(640, 480);
+    }
+}
+
+void CMainFrame::buildMenus() {
+    std::vector<QMenu*> open;  // the pop-ups being filled, innermost last
+    for (const MenuEntry& entry : menuTable()) {
+        switch (entry.kind) {
+            case MenuEntry::Popup: {
+                QMenu* menu = open.empty() ? menuBar()->addMenu(entry.text)
+                                           : open.back()->addMenu(entry.text);
+                connect(menu, &QMenu::aboutToShow, this, &CMainFrame::updateCommandUi);
+                open.push_back(menu);
+                break;
+            }
+            case MenuEntry::EndPopup:
+                open.pop_back();
+                break;
+            case MenuEntry::Separator:
+                open.back()->addSeparator();
+                break;
+            case MenuEntry::Item: {
+                // No shortcut on the item itself: the accelerators below send
+                // the command, and the text after "\t" shows their key.
+                QAction* action = open.empty() ? menuBar()->addAction(entry.text)
+                                               : open.back()->addAction(entry.text);
+                action->setObjectName(QString::number(entry.id));
+                action->setCheckable(view_->session().commandState(entry.id).checkable);
+                const int id = entry.id;
+                connect(action, &QAction::triggered, this, [this, id] { onCommand(id); });
+                actions_[id] = action;
+                break;
+            }
+        }
+    }
+}
+
+void CMainFrame::buildAccelerators() {
+    for (const AcceleratorEntry& entry : acceleratorTable()) {
+        auto* action = new QAction(this);
+        action->setObjectName(QString("accel:") + entry.key);
+        action->setShortcut(QKeySequence(QString::fromLatin1(entry.key)));
+        action->setShortcutContext(Qt::WindowShortcut);
+        const int id = entry.id;
+        connect(action, &QAction::triggered, this, [this, id] { onCommand(id); });
+        addAction(action);
+    }
+}
+
+QAction* CMainFrame::menuAction(int id) const {
+    const auto it = actions_.find(id);
+    return it == actions_.end() ? nullptr : it->second;
+}
+
+void CMainFrame::updateCommandUi() {
+    for (const auto& [id, action] : actions_) {
+        const CommandState state = view_->session().commandState(id);
+        action->setEnabled(state.enabled);
+        action->setChecked(state.checkable && state.checked);
+    }
+}
+
+void CMainFrame::onCommand(int id) {
+    switch (id) {
+        case ID_APP_EXIT:
+            close();
+            return;
+        case ID_APP_ABOUT: {
+            CAboutDlg about(this);
+            about.exec();
+            return;
+        }
+        case ID_HELP_INDEX:
+        case ID_HELP_USING:
+        case ID_HELP:
+            services_.help.showContents();
+            return;
+        default:
+            break;
+    }
+    // A disabled item's accelerator does nothing, as with a greyed menu item.
+    if (!view_->session().commandState(id).enabled) return;
+    view_->session().command(id);
+    // The top-level items show their state without a menu being opened.
+    updateCommandUi();
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event) {
+    // There is no way back once closing starts: the data question has no Cancel.
+    view_->session().destroy();
+    event->accept();
+}
+
+}  // namespace plotter::app

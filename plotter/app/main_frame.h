@@ -1,0 +1,51 @@
+#pragma once
+// The main window: placed from the settings file, captioned with the document
+// string alone, with menu 2, accelerator table 2 and a horizontal scroll bar
+// along its bottom that the view drives. The frame handles Exit, About and
+// the help commands; everything else goes to the view's session.
+
+#include <QMainWindow>
+#include <map>
+
+#include "plotter/app/plotter_session.h"
+
+class QAction;
+class QMenu;
+class QScrollBar;
+
+namespace plotter::app {
+
+class CHlx20wView;
+
+class CMainFrame final : public QMainWindow {
+    Q_OBJECT
+public:
+    // Creates the view (which reads the settings and the data file) inside.
+    CMainFrame(ProgramState& state, const AppServices& services, QWidget* parent = nullptr);
+    ~CMainFrame() override;
+
+    CHlx20wView& view() { return *view_; }
+    QScrollBar& scrollBar() { return *scrollBar_; }
+    // The menu item of that command, or null.
+    QAction* menuAction(int id) const;
+
+    // Runs a command as its menu item or accelerator would.
+    void onCommand(int id);
+    // Applies the update rules to every menu item (done whenever a menu opens).
+    void updateCommandUi();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void placeFromSettings();
+    void buildMenus();
+    void buildAccelerators();
+
+    AppServices services_;
+    QScrollBar* scrollBar_ = nullptr;
+    CHlx20wView* view_ = nullptr;
+    std::map<int, QAction*> actions_;
+};
+
+}  // namespace plotter::app

@@ -1,0 +1,28 @@
+#pragma once
+// The program's own message boxes, file choosers, wait cursor and help
+// window, made once and handed to the shell as AppServices.
+
+#include "platform/qt/qt_file_chooser.h"
+#include "platform/qt/qt_message_boxes.h"
+#include "platform/qt/qt_wait_cursor.h"
+#include "plotter/app/help_window.h"
+#include "plotter/app/plotter_session.h"
+#include "plotter/res/strings.h"
+
+namespace plotter::app {
+
+struct QtServices {
+    platform::QtMessageBoxes boxes{res::kApplicationTitle};
+    platform::QtFileChooser chooser;
+    platform::QtWaitCursor cursor;
+    HelpWindow help;
+
+    AppServices services() { return AppServices{boxes, chooser, cursor, help}; }
+    // Boxes and choosers shown once the main window exists belong to it.
+    void setOwner(QWidget* owner) {
+        boxes.setOwner(owner);
+        chooser.setOwner(owner);
+    }
+};
+
+}  // namespace plotter::app

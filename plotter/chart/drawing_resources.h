@@ -1,0 +1,44 @@
+#pragma once
+// The view's seventeen drawing resources: six brushes and eleven pens, made
+// once from the settings and the look, and re-made only by the commands that
+// change their colours or the look.
+
+#include "platform/canvas.h"
+#include "plotter/core/plot_settings.h"
+
+namespace plotter {
+
+struct DrawingResources {
+    // Brushes.
+    platform::Brush windowBrush;
+    platform::Brush paneBrush;
+    platform::Brush avFluxBrush;
+    platform::Brush avSpotsBrush;
+    platform::Brush fluxBrush;   // colour of key Spots (the flux curve)
+    platform::Brush spotsBrush;  // colour of key Flux (the sun spot curve)
+    // Pens.
+    platform::Pen shadowPen;
+    platform::Pen highlightPen;
+    platform::Pen gridSolidPen;
+    platform::Pen avFluxPen;
+    platform::Pen avSpotsPen;
+    platform::Pen fluxPen;
+    platform::Pen fluxWidePen;
+    platform::Pen spotsPen;
+    platform::Pen spotsWidePen;
+    platform::Pen gridDotPen;
+    platform::Pen markerPen;
+
+    // All seventeen, for the given look; systemWindowColor is the flat
+    // look's window colour.
+    static DrawingResources create(const PlotSettings& settings, bool appearance3D,
+                                   platform::Color systemWindowColor);
+    // The thirteen whose colours come from the settings (colour commands,
+    // Load Default Configuration); windowBrush, shadowPen, highlightPen and
+    // markerPen stay.
+    void recreateColours(const PlotSettings& settings);
+    // windowBrush and shadowPen for a new look (the 3D command).
+    void recreateLook(bool appearance3D, platform::Color systemWindowColor);
+};
+
+}  // namespace plotter

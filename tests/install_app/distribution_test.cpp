@@ -1,0 +1,155 @@
+// A real distribution made by dist/make_distribution.sh from the built
+// install program, installed into a temporary home: once through the flow
+// with its dialogs answered, once by the program in its unattended mode.
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "install/desktop_entry.h"
+#include "install/desktop_menu.h"
+#include "install/install_flow.h"
+#include "install/registration_database.h"
+#include "tests/install_app/flow_fakes.h"
+#include "tests/install_model/sandbox.h"
+#include "tests/support/temp_dir.h"
+
+extern char** environ;
+
+namespace install {
+namespace {
+
+namespace fs = std::filesystem;
+
+bool haveTool(const char* name) { return runTool({"sh", "-c", std::string("command -v ") + name}); }
+
+// Runs a program with its standard error into errorPath; its exit status,
+// or -1 when it could not be run or did not exit.
+int runProgram(const std::vector<std::string>& arguments, const std::string& errorPath) {
+    std::vector<char*> argv;
+    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, errorPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid = 0;
+    const int error = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (error != 0) return -1;
+    int status = 0;
+    if (::waitpid(pid, &status, 0) != pid) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+bool isExecutable(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && (info.st_mode & S_IXUSR) != 0;
+}
+
+class DistributionTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!haveTool("mscompress")) GTEST_SKIP() << "mscompress is not installed";
+        fs::create_directories(sandbox.path("home"));
+        // The built plotter and its help when they are there; stand-ins
+        // otherwise. The plotter is stripped here, as the script would, so that
+        // compressing it stays quick and its bytes are known.
+        plotter = sandbox.path("hlx202w");
+        if (!fs::exists(HLX_BUILT_PLOTTER) || !runTool({"strip", "-o", plotter, HLX_BUILT_PLOTTER})) {
+            testsupport::writeText(plotter, "#!/bin/sh\necho plot\n");
+        }
+        fs::permissions(plotter, fs::perms(0755));
+        help = std::string(HLX_SOURCE_ROOT) + "/plotter/res/help/hlx202w_help.html";
+        if (!fs::exists(help)) {
+            help = sandbox.path("help.html");
+            testsupport::writeText(help, "<html><body>Help</body></html>\n");
+        }
+        ASSERT_TRUE(runTool({"sh", std::string(HLX_SOURCE_ROOT) + "/dist/make_distribution.sh", "--out", dist,
+                             "--installer", HLX_INSTALL_PROGRAM, "--plotter", plotter, "--help-file", help, "--no-strip"}));
+    }
+
+    // The installed files, byte for byte, with the program still executable.
+    void expectInstalled(const std::string& folder) {
+        EXPECT_EQ(testsupport::readText(folder + "/hlx202w"), testsupport::readText(plotter));
+        EXPECT_TRUE(isExecutable(folder + "/hlx202w"));
+        EXPECT_EQ(testsupport::readText(folder + "/hlx202w_help.html"), testsupport::readText(help));
+        EXPECT_EQ(testsupport::readText(folder + "/sample.dat"), testsupport::readText(data));
+        EXPECT_EQ(testsupport::readText(folder + "/hlx202w.png"), testsupport::readText(dist + "/hlx202w.png"));
+    }
+
+    testing::Sandbox sandbox;
+    std::string dist = sandbox.path("dist");
+    std::string home = sandbox.path("home");
+    std::string plotter;
+    std::string help;
+    std::string data = std::string(HLX_SOURCE_ROOT) + "/data/sample.dat";
+};
+
+TEST_F(DistributionTest, TheFlowInstallsEveryPartWithMenuAndAssociation) {
+    CInstallApp app;
+    app.programPath = dist + "/install";
+    testing::FlowRig rig;
+    DesktopMenu menu;
+    RegistrationFile registry;
+    const std::string folder = home + "/heliox";
+    rig.ui.destinationAnswers = {{IDC_CONTINUE, folder}};
+    InstallFlow flow(app, {rig.ui, rig.boxes, menu, registry, rig.opener, rig.session});
+
+    ASSERT_TRUE(flow.run());
+    EXPECT_EQ(rig.entries("destination"), std::vector<std::string>{"destination " + folder});
+    EXPECT_EQ(rig.entries("options"), std::vector<std::string>{"options"});  // two optional parts
+    EXPECT_TRUE(rig.entries("box").empty());
+    expectInstalled(folder);
+
+    const std::string item = menu.itemEntryPath("HELIOX", "HELIOX Solar Plot");
+    EXPECT_NE(testing::Sandbox::read(item).find("Exec=" + folder + "/hlx202w"), std::string::npos) << item;
+    EXPECT_TRUE(fs::exists(menu.itemEntryPath("HELIOX", "HELIOX Sample Data")));
+    EXPECT_TRUE(fs::exists(menu.menuFilePath("HELIOX")));
+
+    const std::vector<std::pair<std::string, std::string>> pairs = {
+        {".dat", "HLX.Data"},
+        {"HLX.Data", "HELIOX solar data"},
+        {"HLX.Data\\shell\\open\\command", folder + "/hlx202w %1"},
+    };
+    EXPECT_EQ(registry.pairs(), pairs);
+    EXPECT_TRUE(fs::exists(registry.openerEntryPath("HLX.Data")));
+
+    EXPECT_EQ(rig.entries("read me"), std::vector<std::string>{"read me Read Me"});
+    EXPECT_TRUE(rig.ui.lastReadMeBody.starts_with("HELIOX Solar Data Plot Utility 2.02W\r\n"));
+    EXPECT_EQ(rig.entries("open"), std::vector<std::string>{"open " + folder + "/hlx202w in " + folder + "/"});
+}
+
+TEST_F(DistributionTest, UnattendedRunsSucceedOrFailWithTheirExitCodes) {
+    const std::string errors = sandbox.path("errors.txt");
+    ASSERT_EQ(runProgram({dist + "/install", "--unattended"}, errors), 0) << testing::Sandbox::read(errors);
+    EXPECT_EQ(testing::Sandbox::read(errors), "Setup Success: The setup process was successful!\n");
+    expectInstalled(home + "/heliox");  // the script's destination, in the home folder
+    EXPECT_TRUE(fs::exists(RegistrationFile().pairsFilePath()));
+
+    const std::string other = sandbox.path("elsewhere");
+    ASSERT_EQ(runProgram({dist + "/install", "--unattended", "--dir", other}, errors), 0)
+        << testing::Sandbox::read(errors);
+    expectInstalled(other);
+
+    // A file missing from the distribution: the disk prompt is answered Cancel.
+    fs::remove(dist + "/sample.dat_");
+    EXPECT_EQ(runProgram({dist + "/install", "--unattended", "--dir", sandbox.path("third")}, errors), 1);
+    const std::string said = testing::Sandbox::read(errors);
+    EXPECT_NE(said.find("HELIOX Setup: Insert disk 1.\n"), std::string::npos) << said;
+    EXPECT_TRUE(said.ends_with("Setup Failed: The setup process is incomplete.\n")) << said;
+
+    EXPECT_EQ(runProgram({dist + "/install", "--unattended", "--bogus"}, errors), 2);
+    EXPECT_NE(testing::Sandbox::read(errors).find("usage: install --unattended"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace install

@@ -1,0 +1,287 @@
+// The installer's dialogs as real widgets on the offscreen platform: their
+// captions, texts and result codes, the option list's clicks and drawing,
+// the destination edit and the read-me, and the placement over the owner.
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "install/app/qt_flow_ui.h"
+#include "install/app/setup_dialogs.h"
+#include "install/install_app.h"
+#include "platform/scripted_message_boxes.h"
+#include "tests/install_app/flow_fakes.h"
+#include "tests/support/temp_dir.h"
+
+namespace install {
+namespace {
+
+using platform::IDCANCEL;
+using platform::IDOK;
+
+template <typename T>
+T* child(QWidget& dialog, int id) {
+    T* widget = dialog.findChild<T*>(QString::number(id));
+    EXPECT_NE(widget, nullptr) << "no control " << id;
+    return widget;
+}
+
+std::string textOf(QWidget& dialog, int id) {
+    QLabel* label = child<QLabel>(dialog, id);
+    return label ? label->text().toStdString() : std::string();
+}
+
+// For the option dialog: three optional parts, the middle one not chosen.
+struct ThreeOptions {
+    static CInstallApp makeApp() {
+        CInstallApp app;
+        for (const char* name : {"Program", "Help", "Samples"}) {
+            SetupSection section;
+            section.description = name;
+            section.optional = true;
+            section.totalBytes = 1999;
+            app.sections.push_back(section);
+        }
+        std::next(app.sections.begin())->chosen = false;
+        return app;
+    }
+    CInstallApp app = makeApp();  // before the page, which takes its parts
+    platform::ScriptedMessageBoxes boxes;
+    OptionsPage page{app, boxes};
+};
+
+TEST(InstallDialogs, CaptionsButtonsAndResults) {
+    ThreeOptions options;
+    using Make = std::function<std::unique_ptr<CSetupDialog>()>;
+    const struct {
+        const char* name;
+        Make make;
+        const char* caption;
+        int button;  // 0: Escape
+        const char* buttonText;
+        int result;
+    } rows[] = {
+        {"WelcomeContinue", [] { return std::make_unique<CWelcomeDlg>(nullptr); }, "Setup", 118, "&Continue", 118},
+        {"WelcomeExit", [] { return std::make_unique<CWelcomeDlg>(nullptr); }, "Setup", 121, "&Exit", 121},
+        {"WelcomeEscape", [] { return std::make_unique<CWelcomeDlg>(nullptr); }, "Setup", 0, "", 121},
+        {"OptionsExit", [&] { return std::make_unique<COptionsDlg>(nullptr, options.page); }, "Option Selection",
+         121, "&Exit", 121},
+        {"OptionsEscape", [&] { return std::make_unique<COptionsDlg>(nullptr, options.page); },
+         "Option Selection", 0, "", 121},
+        {"DestinationContinue", [] { return std::make_unique<CDestinationDlg>(nullptr, "/opt"); },
+         "Destination Path", 118, "&Continue", 118},
+        {"DestinationBack", [] { return std::make_unique<CDestinationDlg>(nullptr, "/opt"); }, "Destination Path",
+         117, "&Back", 117},
+        {"DestinationExit", [] { return std::make_unique<CDestinationDlg>(nullptr, "/opt"); }, "Destination Path",
+         121, "&Exit", 121},
+        {"DestinationEscape", [] { return std::make_unique<CDestinationDlg>(nullptr, "/opt"); },
+         "Destination Path", 0, "", 121},
+        {"DiskSpaceFix", [] { return std::make_unique<CDiskSpaceDlg>(nullptr, "3 KB", "0 KB"); },
+         "Insufficient Disk Space", 2, "Fix", IDCANCEL},
+        {"DiskSpaceIgnore", [] { return std::make_unique<CDiskSpaceDlg>(nullptr, "3 KB", "0 KB"); },
+         "Insufficient Disk Space", 1, "Ignore", IDOK},
+        {"DiskSpaceEscape", [] { return std::make_unique<CDiskSpaceDlg>(nullptr, "3 KB", "0 KB"); },
+         "Insufficient Disk Space", 0, "", IDCANCEL},
+        {"ReadMeOk", [] { return std::make_unique<CReadMeDlg>(nullptr, "Read Me", "text"); }, "Read Me", 1, "OK",
+         IDOK},
+        {"FailedOk", [] { return std::make_unique<CFailedDlg>(nullptr); }, "Setup Failed", 1, "OK", IDOK},
+        {"SuccessOk", [] { return std::make_unique<CSuccessDlg>(nullptr); }, "Setup Success", 1, "OK", IDOK},
+        {"RebootNow", [] { return std::make_unique<CRebootDlg>(nullptr); }, "Reboot System", 1, "Reboot System",
+         IDOK},
+        {"RebootContinue", [] { return std::make_unique<CRebootDlg>(nullptr); }, "Reboot System", 2, "Continue",
+         IDCANCEL},
+        {"RestartNow", [] { return std::make_unique<CRestartDlg>(nullptr); }, "Restart Windows", 1,
+         "Restart Windows", IDOK},
+        {"RestartContinue", [] { return std::make_unique<CRestartDlg>(nullptr); }, "Restart Windows", 2,
+         "Continue", IDCANCEL},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::unique_ptr<CSetupDialog> dialog = row.make();
+        dialog->show();
+        EXPECT_EQ(dialog->windowTitle().toStdString(), row.caption);
+        if (row.button == 0) {
+            QTest::keyClick(dialog.get(), Qt::Key_Escape);
+        } else {
+            QPushButton* button = child<QPushButton>(*dialog, row.button);
+            ASSERT_NE(button, nullptr);
+            EXPECT_EQ(button->text().toStdString(), row.buttonText);
+            button->click();
+        }
+        EXPECT_FALSE(dialog->isVisible());
+        EXPECT_EQ(dialog->result(), row.result);
+    }
+}
+
+TEST(InstallDialogs, TextsOfNamedControls) {
+    CWelcomeDlg welcome(nullptr);
+    EXPECT_EQ(textOf(welcome, 115), "The setup program will setup the application and its associated files.");
+    EXPECT_TRUE(child<QPushButton>(welcome, 118)->isDefault());
+
+    CDiskSpaceDlg space(nullptr, "12 KB", "3 KB");
+    EXPECT_EQ(textOf(space, 123), "12 KB");
+    EXPECT_EQ(textOf(space, 124), "3 KB");
+    EXPECT_TRUE(child<QLabel>(space, 124)->alignment() & Qt::AlignRight);
+    EXPECT_TRUE(child<QPushButton>(space, 2)->isDefault());
+
+    CFailedDlg failed(nullptr);
+    EXPECT_EQ(textOf(failed, 115), "The setup process is incomplete.");
+    CSuccessDlg success(nullptr);
+    EXPECT_EQ(textOf(success, 115), "The setup process was successful!");
+}
+
+TEST(InstallDialogs, OptionListClicksToggleAndContinueNeedsOne) {
+    ThreeOptions options;
+    COptionsDlg dialog(nullptr, options.page);
+    dialog.show();
+    QListWidget* list = child<QListWidget>(dialog, 114);
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->count(), 3);
+    auto selected = [&] {
+        std::vector<bool> out;
+        for (int row = 0; row < list->count(); ++row) out.push_back(list->item(row)->isSelected());
+        return out;
+    };
+    EXPECT_EQ(selected(), (std::vector<bool>{true, false, true}));
+
+    auto click = [&](int row) {
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
+    };
+    click(1);
+    EXPECT_EQ(selected(), (std::vector<bool>{true, true, true}));
+    click(0);
+    click(1);
+    click(2);
+    EXPECT_EQ(selected(), (std::vector<bool>{false, false, false}));
+
+    child<QPushButton>(dialog, IDC_CONTINUE)->click();
+    EXPECT_TRUE(dialog.isVisible());
+    ASSERT_EQ(options.boxes.calls().size(), 1u);
+    EXPECT_EQ(options.boxes.calls()[0].text, "You must select at least one option to continue.");
+    EXPECT_EQ(options.boxes.calls()[0].caption, "Application Message");
+
+    click(1);
+    child<QPushButton>(dialog, IDC_CONTINUE)->click();
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(dialog.result(), IDC_CONTINUE);
+    std::vector<bool> chosen;
+    for (const SetupSection& section : options.app.sections) chosen.push_back(section.chosen);
+    EXPECT_EQ(chosen, (std::vector<bool>{false, true, false}));
+}
+
+TEST(InstallDialogs, OptionItemBoxIsFilledWhenChosen) {
+    ThreeOptions options;
+    COptionsDlg dialog(nullptr, options.page);
+    dialog.show();
+    QListWidget* list = child<QListWidget>(dialog, 114);
+    ASSERT_NE(list, nullptr);
+    const QImage image = list->viewport()->grab().toImage();
+    auto boxCentre = [&](int row) {
+        const QRect r = list->visualItemRect(list->item(row));
+        const OptionItemLayout layout = optionItemLayout(r.left(), r.top(), r.left() + r.width(), r.top() + r.height());
+        return image.pixelColor((layout.boxLeft + layout.boxRight) / 2, (layout.boxTop + layout.boxBottom) / 2);
+    };
+    EXPECT_LT(boxCentre(0).lightness(), 64);   // chosen: filled with the frame colour
+    EXPECT_GT(boxCentre(1).lightness(), 192);  // not chosen: only its outline
+}
+
+TEST(InstallDialogs, DestinationEditExchangesOnContinueAndBackOnly) {
+    const struct {
+        int button;
+        std::string path;
+    } rows[] = {{IDC_CONTINUE, "/opt/typed"}, {IDC_BACK, "/opt/typed"}, {IDC_EXIT, "/opt"}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.button);
+        CDestinationDlg dialog(nullptr, "/opt");
+        dialog.show();
+        QLineEdit* edit = child<QLineEdit>(dialog, 101);
+        ASSERT_NE(edit, nullptr);
+        EXPECT_EQ(edit->text().toStdString(), "/opt");
+        EXPECT_EQ(edit->maxLength(), 144);
+        edit->end(false);
+        QTest::keyClicks(edit, "/typed");
+        child<QPushButton>(dialog, row.button)->click();
+        EXPECT_EQ(dialog.result(), row.button);
+        EXPECT_EQ(dialog.path(), row.path);
+    }
+    CDestinationDlg dialog(nullptr, "");
+    QTest::keyClicks(child<QLineEdit>(dialog, 101), QString(200, 'x'));
+    child<QPushButton>(dialog, IDC_CONTINUE)->click();
+    EXPECT_EQ(dialog.path(), std::string(144, 'x'));
+}
+
+TEST(InstallDialogs, ReadMeShowsItsLinesReadOnly) {
+    CReadMeDlg dialog(nullptr, "Read Me", "first line\r\nsecond line\r\n");
+    QPlainTextEdit* edit = child<QPlainTextEdit>(dialog, 122);
+    ASSERT_NE(edit, nullptr);
+    EXPECT_TRUE(edit->isReadOnly());
+    EXPECT_EQ(edit->toPlainText().toStdString(), "first line\nsecond line\n");
+    EXPECT_EQ(edit->document()->blockCount(), 3);
+}
+
+TEST(InstallDialogs, CentredOverTheOwner) {
+    QWidget owner;
+    owner.setGeometry(100, 80, 600, 400);
+    owner.show();
+    CSuccessDlg dialog(&owner);
+    dialog.show();
+    const QPoint offset = dialog.frameGeometry().center() - owner.frameGeometry().center();
+    EXPECT_LE(offset.manhattanLength(), 2) << offset.x() << "," << offset.y();
+}
+
+// The real windows through the flow: each modal dialog, as it comes up, is
+// answered by clicking the next scripted button.
+TEST(QtFlowUi, LeavingTheWizardShowsSetupFailedOverTheBackground) {
+    testsupport::TempDir dist;
+    testsupport::writeText(dist.file("install.INF"), "[Main Window]\nWindowTitle=Test Installation\n");
+    CInstallApp app;
+    app.programPath = dist.file("install");
+    QtMessageBoxes boxes("Setup");
+    QtFlowUi ui(boxes);
+    testing::FlowRig rig;
+    InstallFlow flow(app, {ui, boxes, rig.menu, rig.registry, rig.opener, rig.session});
+
+    std::vector<int> presses = {IDC_CONTINUE, IDC_EXIT, IDOK};
+    std::vector<std::string> seen;
+    std::vector<std::string> owners;
+    QPointer<QWidget> answered;
+    QTimer answerer;
+    QObject::connect(&answerer, &QTimer::timeout, [&] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        if (dialog == nullptr || dialog == answered || presses.empty()) return;
+        answered = dialog;
+        seen.push_back(dialog->windowTitle().toStdString());
+        owners.push_back(dialog->parentWidget() ? dialog->parentWidget()->windowTitle().toStdString() : "");
+        if (auto* button = dialog->findChild<QPushButton*>(QString::number(presses.front()))) button->click();
+        presses.erase(presses.begin());
+    });
+    answerer.start(5);
+
+    EXPECT_FALSE(flow.run());
+    EXPECT_EQ(seen, (std::vector<std::string>{"Setup", "Destination Path", "Setup Failed"}));
+    EXPECT_EQ(owners, std::vector<std::string>(3, "Test Installation"));
+    EXPECT_EQ(ui.background(), nullptr);  // taken down at the end
+}
+
+}  // namespace
+}  // namespace install
+
+int main(int argc, char** argv) {
+    // Test discovery runs the program too, before ctest's environment applies.
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,399 @@
+// The installation flow driven by scripted dialogs: the wizard's paths, the
+// installation sequence and its closing steps, and the unattended answers.
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "install/app/unattended.h"
+#include "install/install_flow.h"
+#include "tests/install_app/flow_fakes.h"
+#include "tests/install_model/sandbox.h"
+#include "tests/support/temp_dir.h"
+
+namespace install {
+namespace {
+
+namespace fs = std::filesystem;
+using platform::IDCANCEL;
+using platform::IDOK;
+using testing::FlowRig;
+using testing::OptionsPress;
+
+struct Part {
+    Part(std::string n, bool o, int s, std::string e = {})
+        : name(std::move(n)), optional(o), size(s), extra(std::move(e)) {}
+    std::string name;
+    bool optional;
+    int size;           // bytes of its one file
+    std::string extra;  // more keys of its section
+};
+
+// Program 1000 bytes (mandatory), Help 2000 and Samples 999 (optional):
+// 3999 bytes in all, "3 KB".
+const std::vector<Part> kThreeParts = {{"Program", false, 1000}, {"Help", true, 2000}, {"Samples", true, 999}};
+
+class FlowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fs::create_directories(dist);
+        fs::create_directories(sandbox.path("home"));
+        app.programPath = dist + "/install";
+    }
+
+    // A script whose parts each copy one file of their size from the
+    // distribution into the destination, and the files themselves.
+    void writeScript(const std::vector<Part>& parts, const std::string& parameters = {}) {
+        std::string text = "[Display]\nMessageBoxTitle=HELIOX Setup\nReadTitle=Read Me\n"
+                           "[Parameters]\nDirectory=" + dest + "\n" + parameters +
+                           "SectionCount=" + std::to_string(parts.size()) + "\n";
+        for (std::size_t i = 0; i < parts.size(); ++i)
+            text += "Section" + std::to_string(i + 1) + "=" + parts[i].name + "\n";
+        for (const Part& part : parts) {
+            text += "[" + part.name + "]\nDescription=" + part.name + " files\nDirectory=%O\nFileCount=1\n"
+                    "File1=%I/" + part.name + ".src,%O/" + part.name + ".bin," + std::to_string(part.size) + "\n"
+                    "IsOptional=" + (part.optional ? "1" : "0") + "\n" + part.extra;
+            testsupport::writeText(dist + "/" + part.name + ".src", std::string(part.size, part.name[0]));
+        }
+        testsupport::writeText(dist + "/install.INF", text);
+    }
+
+    InstallFlow flow(std::vector<std::int32_t> freeAnswers = {1'000'000}) {
+        InstallFlow f(app, rig.services());
+        // Each check takes the next figure; the last one stays.
+        f.setFreeSpaceProbe([answers = std::move(freeAnswers), n = std::size_t{0}](std::string_view) mutable {
+            return answers[std::min(n++, answers.size() - 1)];
+        });
+        return f;
+    }
+
+    // Reads the script as start-up does, without the background.
+    void readScript() {
+        app.readParameters(app.siblingPath("INF"));
+        app.readSections(app.siblingPath("INF"));
+    }
+
+    testing::Sandbox sandbox;
+    std::string dist = sandbox.path("dist");
+    std::string dest = sandbox.path("dest");
+    FlowRig rig;
+    CInstallApp app;  // after the sandbox, so that its places are the sandbox's
+};
+
+// The wizard's paths, each by its dialogs' answers and the dialogs it shows.
+struct WizardRow {
+    const char* name;
+    std::vector<Part> parts;
+    std::vector<int> welcome;
+    std::vector<OptionsPress> options;
+    std::vector<DestinationAnswer> destination;  // "D" and "E" stand for two folders
+    std::vector<std::int32_t> free;
+    std::vector<int> diskSpace;
+    int result;
+    std::vector<std::string> shown;  // "D" and "E" as above
+};
+
+TEST_F(FlowTest, WizardPaths) {
+    const std::string kSelectOne = "box HELIOX Setup: You must select at least one option to continue.";
+    const std::string kInvalid = "box Invalid Drive: The drive you selected is not a valid drive.";
+    const std::vector<Part> oneOptional = {{"Program", false, 1000}, {"Help", true, 2000}};
+    const std::vector<Part> allMandatory = {{"Program", false, 1000}, {"Help", false, 2000}};
+    const std::vector<WizardRow> rows = {
+        {"ExitAtWelcome", kThreeParts, {IDC_EXIT}, {}, {}, {1'000'000}, {}, IDC_EXIT, {"welcome"}},
+        {"ExitAtOptions", kThreeParts, {}, {{IDC_EXIT, {}}}, {}, {1'000'000}, {}, IDC_EXIT,
+         {"welcome", "options"}},
+        {"ExitAtDestination", kThreeParts, {}, {}, {{IDC_EXIT, "E"}}, {1'000'000}, {}, IDC_EXIT,
+         {"welcome", "options", "destination D"}},
+        {"BackReachesOptions", kThreeParts, {}, {}, {{IDC_BACK, "E"}, {IDC_CONTINUE, "E"}}, {1'000'000}, {},
+         IDC_CONTINUE, {"welcome", "options", "destination D", "options", "destination E"}},
+        {"BackWithOneOptionalPartShowsDestinationAgain", oneOptional, {}, {},
+         {{IDC_BACK, "E"}, {IDC_CONTINUE, "E"}}, {1'000'000}, {}, IDC_CONTINUE,
+         {"welcome", "destination D", "destination E"}},
+        {"AllMandatoryNeverShowsOptions", allMandatory, {}, {}, {{IDC_CONTINUE, "D"}}, {1'000'000}, {},
+         IDC_CONTINUE, {"welcome", "destination D"}},
+        {"NoOptionChosenKeepsTheDialogOpen", kThreeParts, {}, {{IDC_CONTINUE, {}}, {IDC_CONTINUE, {1}}},
+         {{IDC_CONTINUE, "D"}}, {1'000'000}, {}, IDC_CONTINUE,
+         {"welcome", "options", kSelectOne, "options stay open", "destination D"}},
+        {"InvalidDriveAsksAgain", kThreeParts, {}, {}, {{IDC_CONTINUE, "E"}, {IDC_CONTINUE, "D"}},
+         {-1, 1'000'000}, {}, IDC_CONTINUE, {"welcome", "options", "destination D", kInvalid, "destination E"}},
+        {"FixThenIgnore", kThreeParts, {}, {}, {{IDC_CONTINUE, "D"}, {IDC_CONTINUE, "D"}}, {500}, {IDCANCEL, IDOK},
+         IDC_CONTINUE,
+         {"welcome", "options", "destination D", "disk space 3 KB / 0 KB", "destination D",
+          "disk space 3 KB / 0 KB"}},
+        {"FixThenBackReachesOptions", kThreeParts, {}, {}, {{IDC_CONTINUE, "D"}, {IDC_BACK, "D"}}, {500},
+         {IDCANCEL}, IDC_EXIT,
+         {"welcome", "options", "destination D", "disk space 3 KB / 0 KB", "destination D", "options",
+          "destination D"}},
+        {"ExactSpacePasses", kThreeParts, {}, {}, {{IDC_CONTINUE, "D"}}, {3999}, {}, IDC_CONTINUE,
+         {"welcome", "options", "destination D"}},
+        {"OneByteShortAsks", kThreeParts, {}, {}, {{IDC_CONTINUE, "D"}}, {3998}, {IDOK}, IDC_CONTINUE,
+         {"welcome", "options", "destination D", "disk space 3 KB / 3 KB"}},
+    };
+    const std::string other = sandbox.path("other");
+    auto folder = [&](const std::string& s) { return s == "D" ? dest : s == "E" ? other : s; };
+    for (const WizardRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        rig.log.clear();
+        app = CInstallApp{};
+        app.programPath = dist + "/install";
+        writeScript(row.parts);
+        readScript();
+        rig.ui.welcomeAnswers.assign(row.welcome.begin(), row.welcome.end());
+        rig.ui.optionsAnswers.assign(row.options.begin(), row.options.end());
+        rig.ui.destinationAnswers.clear();
+        for (DestinationAnswer answer : row.destination) {
+            answer.path = folder(answer.path);
+            rig.ui.destinationAnswers.push_back(answer);
+        }
+        rig.ui.diskSpaceAnswers.assign(row.diskSpace.begin(), row.diskSpace.end());
+
+        EXPECT_EQ(flow(row.free).runWizard(), row.result);
+        std::vector<std::string> expected;
+        for (const std::string& entry : row.shown)
+            expected.push_back(entry.starts_with("destination ") ? "destination " + folder(entry.substr(12)) : entry);
+        EXPECT_EQ(rig.log, expected);
+        EXPECT_TRUE(rig.ui.destinationAnswers.empty()) << "answers left over";
+    }
+}
+
+TEST_F(FlowTest, OptionSelectionIsStoredOnlyOnContinue) {
+    writeScript(kThreeParts);
+    readScript();
+    rig.ui.optionsAnswers = {{IDC_CONTINUE, {}}, {IDC_CONTINUE, {1}}};
+    rig.ui.destinationAnswers = {{IDC_CONTINUE, dest}};
+    ASSERT_EQ(flow().runWizard(), IDC_CONTINUE);
+    std::vector<bool> chosen;
+    for (const SetupSection& section : app.sections) chosen.push_back(section.chosen);
+    EXPECT_EQ(chosen, (std::vector<bool>{true, false, true}));
+    EXPECT_EQ(app.chosenTotal(), 1999);
+
+    // Exit from the options leaves the flags as they were.
+    rig.ui.optionsAnswers = {{IDC_EXIT, {}}};
+    EXPECT_EQ(flow().chooseOptions(), IDC_EXIT);
+    EXPECT_FALSE(std::next(app.sections.begin())->chosen);
+}
+
+TEST_F(FlowTest, TypedDestinationIsNormalisedAndKeptByBackButNotByExit) {
+    writeScript({{"Program", false, 10}});
+    readScript();
+    const std::string home = sandbox.path("home");
+    rig.ui.destinationAnswers = {{IDC_BACK, "plot/"}, {IDC_EXIT, "ignored"}};
+    EXPECT_EQ(flow().runWizard(), IDC_EXIT);
+    EXPECT_EQ(rig.entries("destination"),
+              (std::vector<std::string>{"destination " + dest, "destination " + home + "/plot"}));
+    EXPECT_EQ(app.destination, home + "/plot");
+}
+
+TEST_F(FlowTest, DriveLetterGetsItsBackslashUnderTheWindowsRules) {
+    app.rules = PathRules::Windows;
+    app.places = SystemPlaces::forWindows();
+    rig.ui.destinationAnswers = {{IDC_BACK, "d:"}, {IDC_EXIT, ""}};
+    EXPECT_EQ(flow().runWizard(), IDC_EXIT);
+    EXPECT_EQ(rig.entries("destination"), (std::vector<std::string>{"destination C", "destination D:\\"}));
+    EXPECT_EQ(app.destination, "D:");
+}
+
+TEST(OptionsPage, SizeTextsAndItemLayout) {
+    const struct {
+        std::int32_t bytes;
+        const char* item;
+        const char* kilobytes;
+    } rows[] = {{0, "0 KB ", "0 KB"}, {999, "0 KB ", "0 KB"}, {1999, "1 KB ", "1 KB"}, {2'500'000, "2500 KB ", "2500 KB"}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.bytes);
+        SetupSection section;
+        section.totalBytes = row.bytes;
+        EXPECT_EQ(OptionsPage::sizeText(section), row.item);
+        EXPECT_EQ(kilobyteText(row.bytes), row.kilobytes);
+    }
+    const OptionItemLayout layout = optionItemLayout(4, 30, 200, 46);  // 16 high: d = 3
+    EXPECT_EQ(layout.boxLeft, 7);
+    EXPECT_EQ(layout.boxTop, 33);
+    EXPECT_EQ(layout.boxRight, 17);
+    EXPECT_EQ(layout.boxBottom, 43);
+    EXPECT_EQ(layout.textLeft, 20);
+}
+
+TEST(ReadMeText, LimitNulAndLineEnds) {
+    const struct {
+        const char* name;
+        std::string bytes;
+        std::string shown;
+    } rows[] = {
+        {"CrLfKept", "a\r\nb\r\n", "a\r\nb\r\n"},
+        {"LfBecomesCrLf", "a\nb\n", "a\r\nb\r\n"},
+        {"NulEndsTheText", std::string("ab\0cd", 5), "ab"},
+        {"LongFileCut", std::string(40000, 'x'), std::string(30000, 'x')},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(readMeText(row.bytes), row.shown);
+    }
+}
+
+TEST_F(FlowTest, FullRunInOrder) {
+    // A group and a registration for the first part, to see where they come.
+    std::vector<Part> parts = kThreeParts;
+    parts[0].extra = "AddGroup=HELIOX\nAddItemCount=1\nAddItem1=%O/Program.bin,Plot\nRegCount=1\nReg1=.dat,HLX.Data\n";
+    writeScript(parts, "ExitRun=%O/Program.bin\nRebootLevel=1\n");
+    testsupport::writeText(dist + "/install.TXT", "Thanks\n");
+    rig.ui.destinationAnswers = {{IDC_CONTINUE, dest}};
+    rig.ui.restartAnswers = {IDOK};
+
+    EXPECT_TRUE(flow().run());
+    const std::vector<std::string> expected = {
+        "background",
+        "welcome",
+        "options",
+        "destination " + dest,
+        "copy dialog",
+        "copy " + dest + "/Program.bin",
+        "copy " + dest + "/Help.bin",
+        "copy " + dest + "/Samples.bin",
+        "reg .dat=HLX.Data",
+        "menu [CreateGroup(HELIOX)]",
+        "menu [ShowGroup(HELIOX,1)]",
+        "menu [AddItem(" + dest + "/Program.bin,Plot)]",
+        "read me Read Me",
+        "Setup Success",
+        "open " + dest + "/Program.bin in " + dest + "/",
+        "Restart Windows",
+        "desktop restarted",
+        "background gone",
+    };
+    EXPECT_EQ(rig.log, expected);
+    EXPECT_EQ(rig.ui.lastReadMeBody, "Thanks\r\n");
+    for (const Part& part : kThreeParts)
+        EXPECT_EQ(testsupport::readText(dest + "/" + part.name + ".bin"), std::string(part.size, part.name[0]));
+}
+
+TEST_F(FlowTest, CancelledCopyFailsAndStopsThere) {
+    writeScript(kThreeParts);
+    rig.ui.destinationAnswers = {{IDC_CONTINUE, dest}};
+    rig.ui.copyFake().cancelAtPump = 2;  // the pump after the first file
+    EXPECT_FALSE(flow().run());
+    EXPECT_EQ(rig.log.back(), "background gone");
+    EXPECT_EQ(rig.log[rig.log.size() - 2], "Setup Failed");
+    EXPECT_TRUE(rig.entries("reg").empty());
+    EXPECT_TRUE(rig.entries("menu").empty());
+    EXPECT_TRUE(fs::exists(dest + "/Program.bin"));  // nothing is undone
+    EXPECT_FALSE(fs::exists(dest + "/Help.bin"));
+}
+
+TEST_F(FlowTest, MissingSourceAsksForTheDisk) {
+    const struct {
+        const char* name;
+        int answer;
+        bool succeeds;
+    } rows[] = {{"OkRetriesAfterTheFileIsBack", IDOK, true}, {"CancelFails", IDCANCEL, false}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        rig.log.clear();
+        fs::remove_all(dest);
+        app = CInstallApp{};
+        app.programPath = dist + "/install";
+        writeScript(kThreeParts);
+        fs::remove(dist + "/Help.src");
+        rig.boxes.onBox = [&](std::string_view) { testsupport::writeText(dist + "/Help.src", "back"); };
+        rig.boxes.scripted.pushAnswer(row.answer);
+        rig.ui.destinationAnswers = {{IDC_CONTINUE, dest}};
+
+        EXPECT_EQ(flow().run(), row.succeeds);
+        EXPECT_EQ(rig.entries("box"), std::vector<std::string>{"box HELIOX Setup: Insert disk 1."});
+        EXPECT_EQ(rig.entries("Setup"),
+                  std::vector<std::string>{row.succeeds ? "Setup Success" : "Setup Failed"});
+        EXPECT_EQ(fs::exists(dest + "/Samples.bin"), row.succeeds);
+    }
+}
+
+TEST_F(FlowTest, RestartOffers) {
+    const struct {
+        int level;
+        std::vector<int> answers;
+        std::vector<std::string> tail;
+    } rows[] = {
+        {0, {}, {}},
+        {3, {}, {}},
+        {1, {IDCANCEL}, {"Restart Windows"}},
+        {1, {IDOK}, {"Restart Windows", "desktop restarted"}},
+        {2, {IDCANCEL}, {"Reboot System"}},
+        {2, {IDOK}, {"Reboot System", "machine restarted"}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.level);
+        rig.log.clear();
+        app.rebootLevel = static_cast<std::int16_t>(row.level);
+        rig.ui.restartAnswers.assign(row.answers.begin(), row.answers.end());
+        flow().offerRestart();
+        EXPECT_EQ(rig.log, row.tail);
+    }
+}
+
+TEST_F(FlowTest, ReadMeIsSkippedWithoutItsFileAndCutAtTheLimit) {
+    flow().showReadMe();
+    EXPECT_TRUE(rig.log.empty());
+
+    testsupport::writeText(dist + "/install.txt", std::string(40000, 'r'));  // any letter case serves
+    app.readTitle = "Notes";
+    flow().showReadMe();
+    EXPECT_EQ(rig.log, std::vector<std::string>{"read me Notes"});
+    EXPECT_EQ(rig.ui.lastReadMeBody, std::string(30000, 'r'));
+}
+
+TEST_F(FlowTest, WithoutAScriptNothingIsCopiedAndSetupSucceeds) {
+    rig.ui.destinationAnswers = {{IDC_CONTINUE, ""}};
+    EXPECT_TRUE(flow().run());
+    const std::string home = sandbox.path("home");
+    EXPECT_EQ(rig.log, (std::vector<std::string>{"background", "welcome", "destination " + home, "Setup Success",
+                                                 "open  in ", "background gone"}));
+}
+
+// --- The unattended answers -------------------------------------------------
+
+TEST(CommandLine, Forms) {
+    using Mode = CommandLine::Mode;
+    const struct {
+        std::vector<std::string> arguments;
+        Mode mode;
+        std::optional<std::string> directory;
+    } rows[] = {
+        {{}, Mode::Interactive, {}},
+        {{"--dir", "/x"}, Mode::Interactive, {}},  // the interactive program reads no command line
+        {{"--unattended"}, Mode::Unattended, {}},
+        {{"--unattended", "--dir", "/opt/hx"}, Mode::Unattended, "/opt/hx"},
+        {{"--dir=/opt/hx", "--unattended"}, Mode::Unattended, "/opt/hx"},
+        {{"--unattended", "--dir"}, Mode::UsageError, {}},
+        {{"--unattended", "--dir", "a", "--dir", "b"}, Mode::UsageError, {}},
+        {{"--unattended", "extra"}, Mode::UsageError, {}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(::testing::PrintToString(row.arguments));
+        const CommandLine line = parseCommandLine(row.arguments);
+        EXPECT_EQ(line.mode, row.mode);
+        if (row.mode != Mode::UsageError) EXPECT_EQ(line.directory, row.directory);
+        else EXPECT_FALSE(line.error.empty());
+    }
+}
+
+TEST_F(FlowTest, UnattendedTakesEveryPartAndFailsOnTooLittleSpace) {
+    writeScript(kThreeParts);
+    UnattendedUi ui(dest + "/given");
+    platform::StreamMessageBoxes boxes("install", false);
+    InstallFlow f(app, {ui, boxes, rig.menu, rig.registry, rig.opener, rig.session});
+    f.setFreeSpaceProbe([](std::string_view) { return 500; });
+
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(f.run());
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("Insufficient Disk Space: "), std::string::npos) << said;
+    EXPECT_NE(said.find("Space Needed: 3 KB, Space Available: 0 KB"), std::string::npos) << said;
+    EXPECT_NE(said.find("Setup Failed: The setup process is incomplete.\n"), std::string::npos) << said;
+    EXPECT_EQ(app.destination, dest + "/given");
+    for (const SetupSection& section : app.sections) EXPECT_TRUE(section.chosen) << section.description;
+    EXPECT_FALSE(fs::exists(dest + "/given"));
+}
+
+}  // namespace
+}  // namespace install

@@ -1,0 +1,200 @@
+// The message boxes, file choosers and wait cursor, driven the way a user
+// would: a timer finds the modal dialog and presses its buttons.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCursor>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <functional>
+
+#include "platform/qt/qt_file_chooser.h"
+#include "platform/qt/qt_message_boxes.h"
+#include "platform/qt/qt_wait_cursor.h"
+
+namespace platform {
+namespace {
+
+// Runs act on the next modal dialog once it is shown.
+void whenModal(std::function<void(QWidget*)> act) {
+    auto* timer = new QTimer;
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, [timer, act] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal == nullptr || !modal->isVisible()) return;
+        timer->stop();
+        timer->deleteLater();
+        act(modal);
+    });
+    timer->start();
+}
+
+struct BoxCase {
+    const char* name;
+    unsigned style;
+    QMessageBox::StandardButton press;  // NoButton: close with Escape
+    int expected;
+    QMessageBox::Icon icon;
+    int buttonCount;
+};
+
+TEST(QtMessageBoxes, ButtonsIconsAndResultsFollowTheStyle) {
+    const BoxCase cases[] = {
+        {"ok", MB_OK, QMessageBox::Ok, IDOK, QMessageBox::NoIcon, 1},
+        {"ok, escape", MB_OK | MB_ICONEXCLAMATION, QMessageBox::NoButton, IDOK,
+         QMessageBox::Warning, 1},
+        {"ok cancel", MB_OKCANCEL | MB_ICONINFORMATION, QMessageBox::Cancel, IDCANCEL,
+         QMessageBox::Information, 2},
+        {"yes no: yes", MB_YESNO | MB_ICONQUESTION, QMessageBox::Yes, IDYES, QMessageBox::Question,
+         2},
+        {"yes no: no", MB_YESNO | MB_ICONQUESTION, QMessageBox::No, IDNO, QMessageBox::Question, 2},
+        {"yes no cancel, escape", MB_YESNOCANCEL, QMessageBox::NoButton, IDCANCEL,
+         QMessageBox::NoIcon, 3},
+        {"abort retry ignore", MB_ABORTRETRYIGNORE | MB_ICONSTOP, QMessageBox::Ignore, IDIGNORE,
+         QMessageBox::Critical, 3},
+        {"retry cancel", MB_RETRYCANCEL, QMessageBox::Retry, IDRETRY, QMessageBox::NoIcon, 2},
+    };
+    QtMessageBoxes boxes("HLX Test Title");
+    for (const BoxCase& bc : cases) {
+        SCOPED_TRACE(bc.name);
+        QString title;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        int buttons = 0;
+        QString text;
+        whenModal([&](QWidget* w) {
+            auto* box = qobject_cast<QMessageBox*>(w);
+            ASSERT_NE(box, nullptr);
+            title = box->windowTitle();
+            icon = box->icon();
+            text = box->text();
+            buttons = int(box->buttons().size());
+            if (bc.press == QMessageBox::NoButton)
+                box->reject();
+            else
+                box->button(bc.press)->click();
+        });
+        EXPECT_EQ(boxes.show("Could Not Open Data File\nX.DAT", "ReadData", bc.style), bc.expected);
+        EXPECT_EQ(title, QStringLiteral("ReadData"));
+        EXPECT_EQ(text, QStringLiteral("Could Not Open Data File\nX.DAT"));
+        EXPECT_EQ(icon, bc.icon);
+        EXPECT_EQ(buttons, bc.buttonCount);
+    }
+}
+
+TEST(QtMessageBoxes, EmptyCaptionMeansTheApplicationTitle) {
+    QtMessageBoxes boxes("HLX 2.02W Solar Data Plot Utility");
+    QString title;
+    whenModal([&](QWidget* w) {
+        title = w->windowTitle();
+        qobject_cast<QMessageBox*>(w)->button(QMessageBox::Yes)->click();
+    });
+    EXPECT_TRUE(askYesNo(boxes, "Save?", ""));
+    EXPECT_EQ(title, QStringLiteral("HLX 2.02W Solar Data Plot Utility"));
+}
+
+TEST(QtFileChooser, FiltersMatchEitherLetterCase) {
+    EXPECT_EQ(QtFileChooser::nameFilter({"Data Files (*.dat)", "*.dat"}),
+              QStringLiteral("Data Files (*.dat *.DAT)"));
+    EXPECT_EQ(QtFileChooser::nameFilter({"All Files (*.*)", "*.*"}), QStringLiteral("All Files (*)"));
+    EXPECT_EQ(QtFileChooser::nameFilter({"Scripts", "*.Inf;*.txt"}),
+              QStringLiteral("Scripts (*.inf *.INF *.Inf *.txt *.TXT)"));
+}
+
+FileChooserOptions dataFileOptions(const QString& initial, bool mustExist) {
+    FileChooserOptions o;
+    o.defaultExtension = "DAT";
+    o.initialPath = initial.toStdString();
+    o.filters = {{"Data Files (*.dat)", "*.dat"}, {"All Files (*.*)", "*.*"}};
+    o.fileMustExist = mustExist;
+    return o;
+}
+
+TEST(QtFileChooser, OpenStartsAtTheInitialFileAndReturnsTheFullPath) {
+    QTemporaryDir dir;
+    const QString existing = dir.filePath(QStringLiteral("GRAPH.DAT"));
+    QFile(existing).open(QIODevice::WriteOnly);
+    QtFileChooser chooser;
+    QStringList filters;
+    QString selectedFilter;
+    QStringList selected;
+    whenModal([&](QWidget* w) {
+        auto* dialog = qobject_cast<QFileDialog*>(w);
+        ASSERT_NE(dialog, nullptr);
+        filters = dialog->nameFilters();
+        selectedFilter = dialog->selectedNameFilter();
+        selected = dialog->selectedFiles();
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+    const auto chosen = chooser.chooseOpen(dataFileOptions(existing, true));
+    ASSERT_TRUE(chosen.has_value());
+    EXPECT_EQ(QString::fromStdString(*chosen), QDir::toNativeSeparators(existing));
+    EXPECT_EQ(filters, (QStringList{QStringLiteral("Data Files (*.dat *.DAT)"),
+                                    QStringLiteral("All Files (*)")}));
+    EXPECT_EQ(selectedFilter, filters.front());
+    ASSERT_EQ(selected.size(), 1);
+    EXPECT_EQ(selected.front(), existing);
+}
+
+TEST(QtFileChooser, OpenRefusesAMissingFileAndCancelGivesNothing) {
+    QTemporaryDir dir;
+    QtFileChooser chooser;
+    bool stayedOpen = false;
+    whenModal([&](QWidget* w) {
+        auto* dialog = qobject_cast<QFileDialog*>(w);
+        dialog->selectFile(dir.filePath(QStringLiteral("MISSING.DAT")));
+        // A refused name leaves the chooser open, with a message over it.
+        QTimer::singleShot(50, [dialog, &stayedOpen] {
+            QWidget* message = QApplication::activeModalWidget();
+            if (message != nullptr && message != dialog) message->close();
+            QTimer::singleShot(20, [dialog, &stayedOpen] {
+                stayedOpen = dialog->isVisible();
+                dialog->reject();
+            });
+        });
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+    EXPECT_FALSE(chooser.chooseOpen(dataFileOptions(dir.filePath(QStringLiteral("A.DAT")), true))
+                     .has_value());
+    EXPECT_TRUE(stayedOpen);
+}
+
+TEST(QtFileChooser, SaveAcceptsANewNameAndAddsTheDefaultExtension) {
+    QTemporaryDir dir;
+    QtFileChooser chooser;
+    whenModal([&](QWidget* w) {
+        auto* dialog = qobject_cast<QFileDialog*>(w);
+        dialog->selectFile(dir.filePath(QStringLiteral("NEWFILE")));
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+    const auto chosen = chooser.chooseSave(dataFileOptions(dir.filePath(QStringLiteral("GRAPH.DAT")), false));
+    ASSERT_TRUE(chosen.has_value());
+    EXPECT_EQ(QString::fromStdString(*chosen),
+              QDir::toNativeSeparators(dir.filePath(QStringLiteral("NEWFILE.DAT"))));
+}
+
+TEST(QtWaitCursor, ShowsTheWaitCursorForAScopeAndNests) {
+    QtWaitCursor cursor;
+    ASSERT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    {
+        WaitCursorScope outer(cursor);
+        ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+        EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+        {
+            WaitCursorScope inner(cursor);
+            EXPECT_EQ(cursor.depth(), 2);
+        }
+        ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+        EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    }
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    cursor.showArrow();  // an unmatched arrow changes nothing
+    EXPECT_EQ(cursor.depth(), 0);
+}
+
+}  // namespace
+}  // namespace platform

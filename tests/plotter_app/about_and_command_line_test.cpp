@@ -1,0 +1,110 @@
+// The about box's texts and figures, and the command line.
+
+#include <QLabel>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+#include "plotter/app/about_dlg.h"
+#include "plotter/app/command_line.h"
+#include "plotter/app/system_figures.h"
+
+namespace {
+
+using namespace plotter::app;
+
+QString labelText(const QDialog& dialog, const char* name) {
+    auto* label = dialog.findChild<QLabel*>(name);
+    return label ? label->text() : QString("<missing>");
+}
+
+TEST(AboutBox, ShowsTheGivenFigures) {
+    const struct {
+        AboutFigures figures;
+        const char* memory;
+        const char* disk;
+        const char* coprocessor;
+    } rows[] = {
+        {{1234, true, 99}, "1234 KB Available", "99 KB Available", "Present"},
+        {{std::nullopt, false, std::nullopt}, "Unavailable", "Unavailable", "Not Present"},
+        {{0, true, 5000000000ull}, "0 KB Available", "5000000000 KB Available", "Present"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.memory);
+        CAboutDlg about(nullptr, row.figures);
+        EXPECT_EQ(about.windowTitle(), "HELIOX SOLAR PLOT UTILITY Version 2.01w");
+        EXPECT_EQ(labelText(about, "119"), row.memory);
+        EXPECT_EQ(labelText(about, "120"), row.disk);
+        EXPECT_EQ(labelText(about, "121"), row.coprocessor);
+        auto* ok = about.findChild<QPushButton*>("1");
+        ASSERT_NE(ok, nullptr);
+        EXPECT_EQ(ok->text(), "OK");
+        EXPECT_TRUE(ok->isDefault());
+    }
+}
+
+TEST(AboutBox, HasItsFixedTextsAndTheSizeOfItsTemplate) {
+    CAboutDlg about(nullptr, AboutFigures{});
+    QStringList texts;
+    for (auto* label : about.findChildren<QLabel*>()) texts << label->text();
+    for (const char* text : {"HELIOX Solar Data Plot Utility", "Version 2.02 for Windows",
+                             "Available Memory", "Available Disk Space", "Math Coprocessor"}) {
+        EXPECT_TRUE(texts.contains(text)) << text;
+    }
+    EXPECT_EQ(about.size(), about.dialogRect(0, 0, 211, 142).size());
+    // The OK button lies right of the first frame, as in the template.
+    EXPECT_EQ(about.findChild<QPushButton*>("1")->geometry(), about.dialogRect(167, 20, 38, 14));
+}
+
+TEST(SystemFigures, ComeFromThisSystem) {
+    EXPECT_TRUE(availableMemoryKb().has_value());
+    EXPECT_TRUE(hasMathCoprocessor());
+    EXPECT_TRUE(availableDiskKb(".").has_value());
+    EXPECT_FALSE(availableDiskKb("/no/such/folder/anywhere").has_value());
+}
+
+struct LineRow {
+    std::vector<std::string> args;
+    bool ok;
+    std::string path;
+    std::optional<std::string> render;
+    int width;
+    int height;
+};
+
+TEST(CommandLine, TakesOurOptionsFirstAndTheRestWhole) {
+    const LineRow rows[] = {
+        {{}, true, "", std::nullopt, 640, 480},
+        {{"GRAPH.DAT"}, true, "GRAPH.DAT", std::nullopt, 640, 480},
+        {{"my", "data", "file.dat"}, true, "my data file.dat", std::nullopt, 640, 480},
+        {{"--render", "o.png"}, true, "", "o.png", 640, 480},
+        {{"--render", "o.png", "--size", "320x200", "d.dat"}, true, "d.dat", "o.png", 320, 200},
+        {{"--size", "10X20", "--render", "o.png"}, true, "", "o.png", 10, 20},
+        {{"--", "--render"}, true, "--render", std::nullopt, 640, 480},
+        {{"d.dat", "--render", "o.png"}, true, "d.dat --render o.png", std::nullopt, 640, 480},
+        {{"--render"}, false, "", std::nullopt, 0, 0},
+        {{"--render", "o.png", "--size", "320"}, false, "", std::nullopt, 0, 0},
+        {{"--render", "o.png", "--size", "0x200"}, false, "", std::nullopt, 0, 0},
+        {{"--render", "o.png", "--size", "40000x200"}, false, "", std::nullopt, 0, 0},
+        {{"--render", "o.png", "--size", "12x3a"}, false, "", std::nullopt, 0, 0},
+        {{"--render", "o.png", "--size"}, false, "", std::nullopt, 0, 0},
+        {{"--size", "320x200", "d.dat"}, false, "", std::nullopt, 0, 0},
+    };
+    for (const LineRow& row : rows) {
+        std::string joined;
+        for (const auto& a : row.args) joined += "[" + a + "]";
+        SCOPED_TRACE(joined);
+        const CommandLineParse parsed = parseCommandLine(row.args);
+        ASSERT_EQ(parsed.line.has_value(), row.ok);
+        if (!row.ok) {
+            EXPECT_FALSE(parsed.error.empty());
+            continue;
+        }
+        EXPECT_EQ(parsed.line->dataFilePath, row.path);
+        EXPECT_EQ(parsed.line->renderOut, row.render);
+        EXPECT_EQ(parsed.line->width, row.width);
+        EXPECT_EQ(parsed.line->height, row.height);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,95 @@
+// hlx202w --render: the chart as the window paints it, in a PNG, and the
+// program's exit codes.
+
+#include <QImage>
+#include <cstdlib>
+#include <filesystem>
+
+#include "app_fixture.h"
+#include "plotter/app/headless_render.h"
+
+namespace apptest {
+namespace {
+
+using namespace plotter::app;
+namespace fs = std::filesystem;
+
+// Runs the program in the test's folder; returns its exit code.
+int runProgram(const std::string& arguments, const std::string& errorFile) {
+    const std::string command = std::string("'") + HLX202W_PROGRAM + "' " + arguments + " 2>'" +
+                                errorFile + "'";
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST_F(AppTest, TheRenderIsWhatTheViewPaints) {
+    // No read-out: a mouse left over the window by an earlier test would write one.
+    writeSettings("PosdataON=0\r\n");
+    const std::string data = writeData("r.dat", 500);
+    start(data);
+    view().setFixedSize(500, 320);
+    paintNow();
+    ASSERT_EQ(view().size(), QSize(500, 320));
+
+    CommandLine line;
+    line.dataFilePath = data;
+    line.width = 500;
+    line.height = 320;
+    platform::ScriptedMessageBoxes renderBoxes;
+    const RenderResult result = renderChart(line, renderBoxes);
+    ASSERT_EQ(result.exitCode, kRenderOk);
+    EXPECT_EQ(result.image.convertToFormat(QImage::Format_RGB32),
+              view().backBuffer().convertToFormat(QImage::Format_RGB32));
+    EXPECT_TRUE(renderBoxes.calls().empty());
+}
+
+TEST_F(AppTest, TheRenderWritesNoSettingsEvenOnAFirstRun) {
+    CommandLine line;
+    line.dataFilePath = writeData("r.dat", 50);
+    platform::ScriptedMessageBoxes renderBoxes;
+    EXPECT_EQ(renderChart(line, renderBoxes).exitCode, kRenderOk);
+    EXPECT_FALSE(fs::exists(dir.file("heliox.ini")));
+    // No promise of a help window it cannot show.
+    EXPECT_TRUE(renderBoxes.calls().empty());
+}
+
+TEST_F(AppTest, TheProgramRendersAPngOfTheGivenSize) {
+    writeSettings();
+    const std::string settingsBefore = testsupport::readText(dir.file("heliox.ini"));
+    writeData("r.dat", 200);
+    EXPECT_EQ(runProgram("--render out.png --size 320x200 r.dat", dir.file("err.txt")), 0);
+    QImage image;
+    ASSERT_TRUE(image.load(QString::fromStdString(dir.file("out.png"))));
+    EXPECT_EQ(image.size(), QSize(320, 200));
+    EXPECT_EQ(testsupport::readText(dir.file("heliox.ini")), settingsBefore);
+}
+
+TEST_F(AppTest, TheProgramRendersAt640x480ByDefault) {
+    writeSettings();
+    writeData("r.dat", 200);
+    EXPECT_EQ(runProgram("--render out.png r.dat", dir.file("err.txt")), 0);
+    QImage image;
+    ASSERT_TRUE(image.load(QString::fromStdString(dir.file("out.png"))));
+    EXPECT_EQ(image.size(), QSize(640, 480));
+}
+
+TEST_F(AppTest, TheProgramRejectsABadSizeWithExitCode2) {
+    for (const char* size : {"320", "0x10", "axb", "10x"}) {
+        SCOPED_TRACE(size);
+        EXPECT_EQ(runProgram(std::string("--render out.png --size ") + size, dir.file("err.txt")),
+                  2);
+        EXPECT_FALSE(fs::exists(dir.file("out.png")));
+    }
+    EXPECT_EQ(runProgram("--render", dir.file("err.txt")), 2);
+}
+
+TEST_F(AppTest, AMissingDataFileEndsWithExitCode1AndItsMessage) {
+    writeSettings();
+    EXPECT_EQ(runProgram("--render out.png missing.dat", dir.file("err.txt")), 1);
+    EXPECT_FALSE(fs::exists(dir.file("out.png")));
+    const std::string err = testsupport::readText(dir.file("err.txt"));
+    EXPECT_NE(err.find("ReadData: Could Not Open Data File\n"), std::string::npos) << err;
+}
+
+}  // namespace
+}  // namespace apptest
