@@ -155,9 +155,10 @@ void CMainFrame::onCommand(int id) {
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {
-    // There is no way back once closing starts: the data question has no Cancel.
-    view_->session().destroy();
-    event->accept();
+    // The data question has no Cancel; only a save the user asked for that
+    // failed keeps the window open, with the changes still in it.
+    if (view_->session().destroy()) event->accept();
+    else event->ignore();
 }
 
 }  // namespace plotter::app

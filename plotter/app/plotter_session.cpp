@@ -166,16 +166,17 @@ void PlotterSession::loadDefaultConfiguration() {
     host_.invalidate(chart_.geometry().closeupRect);
 }
 
-void PlotterSession::destroy() {
-    if (destroyed_) return;
-    destroyed_ = true;
+bool PlotterSession::destroy() {
+    if (destroyed_) return true;
 
     RecordStore& store = state_.store;
     if (store.fileChanged &&
         services_.boxes.show(kSaveQuestion, kFileChangedCaption, MB_ICONQUESTION | MB_YESNO) ==
-            IDYES) {
-        saveDataFile(ctx_);
+            IDYES &&
+        !saveDataFile(ctx_)) {
+        return false;
     }
+    destroyed_ = true;
     if (!store.empty()) store.releaseStore();
 
     // A failure here would lose the user's settings without a word, so the
@@ -187,6 +188,7 @@ void PlotterSession::destroy() {
     if (!legacy.empty() && std::filesystem::exists(legacy, ec)) {
         std::filesystem::remove(legacy, ec);
     }
+    return true;
 }
 
 }  // namespace plotter::app

@@ -98,7 +98,10 @@ public:
     // The WM_DESTROY steps: the save question when the data changed, the
     // store released, the settings written when AutosaveCfg is set, and the
     // legacy "HLX20W.INI" deleted. Runs once; later calls do nothing.
-    void destroy();
+    // Returns false, having done nothing else, when the user asked for the
+    // changed data to be saved and the save failed: closing then would lose
+    // the very changes the user wanted kept, so the window stays open.
+    bool destroy();
 
     // "&Save Configuration Now": writeSettings with the view's rectangle;
     // the user is told when the file could not be written.

@@ -107,6 +107,25 @@ TEST_F(AppTest, ClosingWithChangedDataAnsweredYesSavesIt) {
     EXPECT_TRUE(store().empty());
 }
 
+TEST_F(AppTest, AFailedSaveAtClosingKeepsTheWindowAndTheChanges) {
+    writeSettings();
+    start(writeData("a.dat", 10));
+    testsupport::writeText(dir.file("plain"), "x");
+    app->state().dataFilePath = dir.file("plain/a.dat");  // its folder is a file
+    store().fileChanged = true;
+    boxes.pushAnswer(platform::IDYES);
+    EXPECT_FALSE(frame().close());
+    EXPECT_EQ(boxes.calls().back().caption, "SaveData");
+    EXPECT_FALSE(session().destroyed());
+    EXPECT_TRUE(store().fileChanged);
+    EXPECT_EQ(store().lastIndex, 9);
+
+    // Answering No then closes, as ever.
+    boxes.pushAnswer(platform::IDNO);
+    EXPECT_TRUE(frame().close());
+    EXPECT_TRUE(session().destroyed());
+}
+
 TEST_F(AppTest, ClosingUnchangedDataAsksNothingAndEndsOnce) {
     writeSettings();
     start(writeData("a.dat", 10));
