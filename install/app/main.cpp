@@ -27,7 +27,7 @@ int main(int argc, char** argv) {
 
     QApplication application(argc, argv);
     install::CInstallApp app;
-    install::QtMessageBoxes boxes("Setup");
+    platform::QtMessageBoxes boxes("Setup");
     install::QtFlowUi ui(boxes);
     install::DesktopMenu menu;
     install::RegistrationFile registry;

@@ -8,31 +8,16 @@
 
 #include "install/app/copy_dialog.h"
 #include "install/install_flow.h"
-#include "platform/message_box.h"
+#include "platform/qt/qt_message_boxes.h"
 
 class CBackgroundWnd;
 class QWidget;
 
 namespace install {
 
-// Message boxes over the active modal dialog, else the background window.
-class QtMessageBoxes final : public platform::MessageBoxes {
-public:
-    explicit QtMessageBoxes(std::string applicationTitle) : applicationTitle_(std::move(applicationTitle)) {}
-    // The window that boxes belong to when no dialog is open.
-    void setOwner(QWidget* owner) { owner_ = owner; }
-
-    int show(std::string_view text, std::string_view caption, unsigned style) override;
-    void beep(unsigned iconStyle) override;
-
-private:
-    std::string applicationTitle_;
-    QWidget* owner_ = nullptr;
-};
-
 class QtFlowUi final : public FlowUi {
 public:
-    explicit QtFlowUi(QtMessageBoxes& boxes);
+    explicit QtFlowUi(platform::QtMessageBoxes& boxes);
     ~QtFlowUi() override;
 
     void createBackground(const CInstallApp& app) override;
@@ -51,7 +36,7 @@ public:
     QWidget* background() const;
 
 private:
-    QtMessageBoxes& boxes_;
+    platform::QtMessageBoxes& boxes_;
     std::unique_ptr<CBackgroundWnd> background_;
     std::unique_ptr<CopyDialog> copyDialog_;
 };

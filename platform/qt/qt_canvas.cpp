@@ -205,16 +205,15 @@ void QtCanvas::strokeStraight(int x0, int y0, int x1, int y1) {
         // pointer: a grid line crosses hundreds of rows.
         const bool opaque = bkMode_ == BackgroundMode::Opaque;
         const qsizetype stride = vertical ? dir * (bytesPerLine_ / 4) : dir;
-        std::uint32_t* p = vertical ? row(along0 + dir * iFirst) + ox : row(oy) + along0 + dir * iFirst;
+        std::uint32_t* first =
+            vertical ? row(along0 + dir * iFirst) + ox : row(oy) + along0 + dir * iFirst;
         int i = iFirst;
         if (!opaque) {
-            if (((dotPhase_ + i) & 1) != 0) {
-                ++i;
-                p += stride;
-            }
-            for (; i <= iLast; i += 2, p += 2 * stride) *p = penArgb_;
+            if (((dotPhase_ + i) & 1) != 0) ++i;
+            for (; i <= iLast; i += 2) first[(i - iFirst) * stride] = penArgb_;
         } else {
-            for (; i <= iLast; ++i, p += stride) *p = ((dotPhase_ + i) & 1) == 0 ? penArgb_ : bkArgb_;
+            for (; i <= iLast; ++i)
+                first[(i - iFirst) * stride] = ((dotPhase_ + i) & 1) == 0 ? penArgb_ : bkArgb_;
         }
         dotPhase_ += n;
         return;
@@ -374,6 +373,7 @@ void QtCanvas::fillPolygonDirect(std::span<const Point> points, std::uint32_t ar
     for (const Edge& e : edges_) yLast = std::max(yLast, e.yEnd - 1);
     yLast = std::min(yLast, clip_.bottom());
     active_.clear();
+    toggles_.assign(static_cast<std::size_t>(std::max(clipRight_ - clipLeft_ + 1, 0)), 0);
     std::size_t next = 0;
     for (int y = std::max(edges_.front().yTop, clip_.top()); y <= yLast; ++y) {
         while (next < edges_.size() && edges_[next].yTop <= y) active_.push_back(&edges_[next++]);
@@ -382,20 +382,38 @@ void QtCanvas::fillPolygonDirect(std::span<const Point> points, std::uint32_t ar
         // Each crossing c (exactly x0 + (y + 0.5 - y0) dx / dy) becomes the
         // first pixel whose centre is at or right of it, ceil(c - 0.5); a
         // pixel is inside when an odd number of those are at or left of it.
-        crossings_.clear();
+        // Parities per column and one sweep avoid sorting the crossings,
+        // of which a noisy series has hundreds on a line.
+        int minC = clipRight_ + 1;
+        int maxC = clipLeft_ - 1;
         for (const Edge* e : active_) {
-            const std::int64_t den = 2 * e->dy;
-            const std::int64_t num = 2 * e->x0 * e->dy + (2 * (y - e->y0) + 1) * e->dx - e->dy;
-            const std::int64_t q = num / den;
-            crossings_.push_back(static_cast<int>(q * den < num ? q + 1 : q));
+            int c;
+            if (e->dx == 0) {
+                c = static_cast<int>(e->x0);
+            } else {
+                const std::int64_t den = 2 * e->dy;
+                const std::int64_t num = 2 * e->x0 * e->dy + (2 * (y - e->y0) + 1) * e->dx - e->dy;
+                const std::int64_t q = num / den;
+                c = static_cast<int>(q * den < num ? q + 1 : q);
+            }
+            if (c > clipRight_) continue;  // right of every pixel that may change
+            c = std::max(c, clipLeft_);
+            toggles_[static_cast<std::size_t>(c - clipLeft_)] ^= 1;
+            minC = std::min(minC, c);
+            maxC = std::max(maxC, c);
         }
-        std::sort(crossings_.begin(), crossings_.end());
+        if (minC > maxC) continue;
         std::uint32_t* line = row(y);
-        for (std::size_t k = 0; k + 1 < crossings_.size(); k += 2) {
-            const int from = std::max(crossings_[k], clip_.left());
-            const int to = std::min(crossings_[k + 1] - 1, clip_.right());
-            for (int x = from; x <= to; ++x) line[x] = argb;
+        bool inside = false;
+        for (int x = minC; x <= maxC; ++x) {
+            std::uint8_t& t = toggles_[static_cast<std::size_t>(x - clipLeft_)];
+            inside ^= t != 0;
+            t = 0;
+            if (inside) line[x] = argb;
         }
+        // Crossings right of the clip were left out, so the inside may run on.
+        if (inside)
+            for (int x = maxC + 1; x <= clipRight_; ++x) line[x] = argb;
     }
 }
 

@@ -128,7 +128,7 @@ private:
     };
     std::vector<Edge> edges_;
     std::vector<const Edge*> active_;
-    std::vector<int> crossings_;
+    std::vector<std::uint8_t> toggles_;  // per clip column: crossing parity
 };
 
 }  // namespace platform

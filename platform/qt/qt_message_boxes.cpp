@@ -70,7 +70,11 @@ QtMessageBoxes::QtMessageBoxes(std::string applicationTitle, QWidget* owner)
     : applicationTitle_(std::move(applicationTitle)), owner_(owner) {}
 
 int QtMessageBoxes::show(std::string_view text, std::string_view caption, unsigned style) {
-    QMessageBox box(owner_.data());
+    // A box belongs to the modal dialog in front, if any, as a box raised
+    // from within a dialog should; else to the set owner.
+    QWidget* owner = QApplication::activeModalWidget();
+    if (owner == nullptr) owner = owner_.data();
+    QMessageBox box(owner);
     box.setWindowTitle(qText(caption.empty() ? std::string_view(applicationTitle_) : caption));
     box.setText(qText(text));
     box.setIcon(iconFor(style));

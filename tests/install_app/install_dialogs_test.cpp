@@ -248,7 +248,7 @@ TEST(QtFlowUi, LeavingTheWizardShowsSetupFailedOverTheBackground) {
     testsupport::writeText(dist.file("install.INF"), "[Main Window]\nWindowTitle=Test Installation\n");
     CInstallApp app;
     app.programPath = dist.file("install");
-    QtMessageBoxes boxes("Setup");
+    platform::QtMessageBoxes boxes("Setup");
     QtFlowUi ui(boxes);
     testing::FlowRig rig;
     InstallFlow flow(app, {ui, boxes, rig.menu, rig.registry, rig.opener, rig.session});
