@@ -1,8 +1,5 @@
 #include "install/desktop_entry.h"
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -10,10 +7,9 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "platform/process.h"
 #include "platform/safe_file.h"
 #include "platform/user_folders.h"
-
-extern char** environ;
 
 namespace install {
 
@@ -172,28 +168,6 @@ bool writeFileIfChanged(const std::string& path, std::string_view contents, bool
     return true;
 }
 
-bool runTool(const std::vector<std::string>& arguments) {
-    if (arguments.empty()) return false;
-    std::vector<char*> argv;
-    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-
-    // posix_spawnp is fork and exec in one call, safe in a program with threads.
-    posix_spawn_file_actions_t actions;
-    if (posix_spawn_file_actions_init(&actions) != 0) return false;
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    pid_t child = 0;
-    const int spawned = posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) return false;
-
-    int status = 0;
-    while (::waitpid(child, &status, 0) < 0) {
-        if (errno != EINTR) return false;
-    }
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
+bool runTool(const std::vector<std::string>& arguments) { return platform::runProgram(arguments); }
 
 }  // namespace install
