@@ -79,7 +79,11 @@ int renderToFile(const CommandLine& line, platform::MessageBoxes& boxes) {
     if (!line.renderOut) return kRenderUsage;
     const RenderResult result = renderChart(line, boxes);
     if (result.exitCode != kRenderOk) return result.exitCode;
-    if (!result.image.save(QString::fromStdString(*line.renderOut), "PNG")) {
+    // Encoding is most of a render's time at zlib's default level; the
+    // fastest level gives a file about twice as large (still small: the
+    // chart is a few flat colours) in well under half the time.
+    constexpr int kFastPngQuality = 89;  // Qt maps 89 to zlib level 1
+    if (!result.image.save(QString::fromStdString(*line.renderOut), "PNG", kFastPngQuality)) {
         std::cerr << "hlx202w: could not write " << *line.renderOut << '\n';
         return kRenderDataUnusable;
     }
