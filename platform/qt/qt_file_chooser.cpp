@@ -13,7 +13,8 @@ namespace {
 
 QString qText(std::string_view text) { return QString::fromStdString(utf8FromAnsi(text)); }
 
-// "*.dat;*.txt" -> "*.dat *.DAT *.txt *.TXT"; "*.*" -> "*".
+// "*.dat;*.txt" -> "*.[dD][aA][tT] *.[tT][xX][tT]", so that a name matches
+// whatever its letter case; "*.*" -> "*", so that names without a point show.
 QString casePatterns(const QString& patterns) {
     QStringList out;
     for (const QString& raw : patterns.split(QRegularExpression(QStringLiteral("[;\\s]+")),
@@ -22,8 +23,14 @@ QString casePatterns(const QString& patterns) {
             out << QStringLiteral("*");
             continue;
         }
-        for (const QString& variant : {raw.toLower(), raw.toUpper(), raw})
-            if (!out.contains(variant)) out << variant;
+        QString anyCase;
+        for (const QChar c : raw) {
+            if (c.isLetter() && c.toLower() != c.toUpper())
+                anyCase += QLatin1Char('[') + c.toLower() + c.toUpper() + QLatin1Char(']');
+            else
+                anyCase += c;
+        }
+        if (!out.contains(anyCase)) out << anyCase;
     }
     return out.join(QLatin1Char(' '));
 }
@@ -31,12 +38,11 @@ QString casePatterns(const QString& patterns) {
 }  // namespace
 
 QString QtFileChooser::nameFilter(const FileFilter& filter) {
-    QString label = qText(filter.description).trimmed();
-    // The label's own "(*.dat)" is replaced by the patterns the dialog uses,
-    // because the dialog reads them from there.
-    static const QRegularExpression trailing(QStringLiteral("\\s*\\([^()]*\\)$"));
-    label.remove(trailing);
-    return label + QStringLiteral(" (") + casePatterns(qText(filter.pattern)) + QLatin1Char(')');
+    // The dialog reads the patterns from the last parenthesised group and,
+    // with its details hidden, shows the text before it: the label exactly
+    // as given ("Data Files (*.dat)").
+    return qText(filter.description).trimmed() + QStringLiteral(" (") +
+           casePatterns(qText(filter.pattern)) + QLatin1Char(')');
 }
 
 std::optional<std::string> QtFileChooser::choose(const FileChooserOptions& options, bool save) {
@@ -45,6 +51,7 @@ std::optional<std::string> QtFileChooser::choose(const FileChooserOptions& optio
     dialog.setFileMode(options.fileMustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
     dialog.setOption(QFileDialog::ReadOnly, false);
+    dialog.setOption(QFileDialog::HideNameFilterDetails, true);
     QStringList filters;
     for (const FileFilter& f : options.filters) filters << nameFilter(f);
     if (!filters.isEmpty()) {

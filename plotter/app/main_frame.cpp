@@ -52,7 +52,7 @@ CMainFrame::CMainFrame(ProgramState& state, const AppServices& services, QWidget
 
 CMainFrame::~CMainFrame() {
     // A frame destroyed without being closed still ends the session properly.
-    if (view_) view_->session().destroy();
+    if (view_) view_->session().destroy(false);
 }
 
 void CMainFrame::placeFromSettings() {

@@ -166,14 +166,14 @@ void PlotterSession::loadDefaultConfiguration() {
     host_.invalidate(chart_.geometry().closeupRect);
 }
 
-bool PlotterSession::destroy() {
+bool PlotterSession::destroy(bool mayStayOpen) {
     if (destroyed_) return true;
 
     RecordStore& store = state_.store;
     if (store.fileChanged &&
         services_.boxes.show(kSaveQuestion, kFileChangedCaption, MB_ICONQUESTION | MB_YESNO) ==
             IDYES &&
-        !saveDataFile(ctx_)) {
+        !saveDataFile(ctx_) && mayStayOpen) {
         return false;
     }
     destroyed_ = true;

@@ -100,8 +100,9 @@ public:
     // legacy "HLX20W.INI" deleted. Runs once; later calls do nothing.
     // Returns false, having done nothing else, when the user asked for the
     // changed data to be saved and the save failed: closing then would lose
-    // the very changes the user wanted kept, so the window stays open.
-    bool destroy();
+    // the very changes the user wanted kept, so the window stays open. With
+    // mayStayOpen false (the frame is going whatever happens) it goes on.
+    bool destroy(bool mayStayOpen = true);
 
     // "&Save Configuration Now": writeSettings with the view's rectangle;
     // the user is told when the file could not be written.

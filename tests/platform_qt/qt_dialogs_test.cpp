@@ -99,10 +99,21 @@ TEST(QtMessageBoxes, EmptyCaptionMeansTheApplicationTitle) {
 
 TEST(QtFileChooser, FiltersMatchEitherLetterCase) {
     EXPECT_EQ(QtFileChooser::nameFilter({"Data Files (*.dat)", "*.dat"}),
-              QStringLiteral("Data Files (*.dat *.DAT)"));
-    EXPECT_EQ(QtFileChooser::nameFilter({"All Files (*.*)", "*.*"}), QStringLiteral("All Files (*)"));
+              QStringLiteral("Data Files (*.dat) (*.[dD][aA][tT])"));
+    EXPECT_EQ(QtFileChooser::nameFilter({"All Files (*.*)", "*.*"}),
+              QStringLiteral("All Files (*.*) (*)"));
     EXPECT_EQ(QtFileChooser::nameFilter({"Scripts", "*.Inf;*.txt"}),
-              QStringLiteral("Scripts (*.inf *.INF *.Inf *.txt *.TXT)"));
+              QStringLiteral("Scripts (*.[iI][nN][fF] *.[tT][xX][tT])"));
+}
+
+TEST(QtFileChooser, TheDataFilePatternMatchesAnyLetterCase) {
+    QTemporaryDir dir;
+    for (const char* name : {"a.dat", "b.DAT", "c.Dat", "d.txt", "edat"})
+        QFile(dir.filePath(QString::fromLatin1(name))).open(QIODevice::WriteOnly);
+    const QString filter = QtFileChooser::nameFilter({"Data Files (*.dat)", "*.dat"});
+    const QString patterns = filter.mid(filter.lastIndexOf(QLatin1Char('(')) + 1).chopped(1);
+    EXPECT_EQ(QDir(dir.path()).entryList(patterns.split(QLatin1Char(' ')), QDir::Files, QDir::Name),
+              (QStringList{QStringLiteral("a.dat"), QStringLiteral("b.DAT"), QStringLiteral("c.Dat")}));
 }
 
 FileChooserOptions dataFileOptions(const QString& initial, bool mustExist) {
@@ -122,20 +133,24 @@ TEST(QtFileChooser, OpenStartsAtTheInitialFileAndReturnsTheFullPath) {
     QStringList filters;
     QString selectedFilter;
     QStringList selected;
+    bool hiddenDetails = false;
     whenModal([&](QWidget* w) {
         auto* dialog = qobject_cast<QFileDialog*>(w);
         ASSERT_NE(dialog, nullptr);
         filters = dialog->nameFilters();
         selectedFilter = dialog->selectedNameFilter();
         selected = dialog->selectedFiles();
+        hiddenDetails = dialog->testOption(QFileDialog::HideNameFilterDetails);
         QMetaObject::invokeMethod(dialog, "accept");
     });
     const auto chosen = chooser.chooseOpen(dataFileOptions(existing, true));
     ASSERT_TRUE(chosen.has_value());
     EXPECT_EQ(QString::fromStdString(*chosen), QDir::toNativeSeparators(existing));
-    EXPECT_EQ(filters, (QStringList{QStringLiteral("Data Files (*.dat *.DAT)"),
-                                    QStringLiteral("All Files (*)")}));
-    EXPECT_EQ(selectedFilter, filters.front());
+    EXPECT_EQ(filters, (QStringList{QStringLiteral("Data Files (*.dat) (*.[dD][aA][tT])"),
+                                    QStringLiteral("All Files (*.*) (*)")}));
+    EXPECT_TRUE(hiddenDetails);
+    // The label the user sees is the one given.
+    EXPECT_EQ(selectedFilter, QStringLiteral("Data Files (*.dat)"));
     ASSERT_EQ(selected.size(), 1);
     EXPECT_EQ(selected.front(), existing);
 }
