@@ -142,6 +142,7 @@ void CMainFrame::onCommand(int id) {
         case ID_HELP_INDEX:
         case ID_HELP_USING:
         case ID_HELP:
+        case ID_CONTEXT_HELP:  // the help has no topics of its own, so its contents
             services_.help.showContents();
             return;
         default:

@@ -268,7 +268,6 @@ TEST_F(AcceleratorTest, KeysWithoutAHandlerDoNothing) {
         {Qt::Key_V, Qt::ControlModifier},     {Qt::Key_Insert, Qt::ShiftModifier},
         {Qt::Key_Z, Qt::ControlModifier},     {Qt::Key_Backspace, Qt::AltModifier},
         {Qt::Key_F6, Qt::NoModifier},         {Qt::Key_F6, Qt::ShiftModifier},
-        {Qt::Key_F1, Qt::ShiftModifier},
     };
     for (const auto& k : keys) QTest::keyClick(&frame(), k.key, k.modifiers);
     EXPECT_TRUE(boxes.calls().empty());
@@ -285,9 +284,10 @@ TEST_F(AcceleratorTest, F1AndTheHelpItemsOpenTheHelp) {
     start(writeData("a.dat", 10));
     activate();
     QTest::keyClick(&frame(), Qt::Key_F1);
+    QTest::keyClick(&frame(), Qt::Key_F1, Qt::ShiftModifier);
     frame().menuAction(ID_HELP_INDEX)->trigger();
     frame().menuAction(ID_HELP_USING)->trigger();
-    EXPECT_EQ(help.boxesBefore.size(), 3u);
+    EXPECT_EQ(help.boxesBefore.size(), 4u);
 }
 
 }  // namespace
