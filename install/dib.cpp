@@ -1,6 +1,7 @@
 #include "install/dib.h"
 
 #include <algorithm>
+#include <filesystem>
 
 #include "platform/safe_file.h"
 
@@ -45,6 +46,13 @@ bool loadDibFromBytes(std::string_view fileBytes, DibBlock& block) {
 
 bool loadDib(const std::string& path, DibBlock& block) {
     if (!block.empty()) return false;
+    // Only a regular file of a sane size is read: a pipe or a device named
+    // like the picture would otherwise hang the start-up or fill the memory.
+    constexpr std::uintmax_t kLargestPicture = 256u * 1024u * 1024u;
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error) ||
+        std::filesystem::file_size(path, error) > kLargestPicture || error)
+        return false;
     std::string contents;
     if (!platform::readWholeFile(path, contents)) return false;
     return loadDibFromBytes(contents, block);

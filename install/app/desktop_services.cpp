@@ -1,5 +1,8 @@
 #include "install/app/desktop_services.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdlib>
 
 #include "platform/process.h"
@@ -12,6 +15,13 @@ bool spawnDetached(const std::vector<std::string>& arguments, const std::string&
 
 void XdgOpener::open(const std::string& path, const std::string& workingDirectory) {
     if (path.empty()) return;
+    // A program is run, as opening a program does; anything else goes to the
+    // desktop's opener, which picks the program for the document.
+    struct stat info {};
+    if (::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && ::access(path.c_str(), X_OK) == 0) {
+        spawnDetached({path}, workingDirectory);
+        return;
+    }
     spawnDetached({"xdg-open", path}, workingDirectory);
 }
 

@@ -1,5 +1,7 @@
 #include "install/app/unattended.h"
 
+#include <filesystem>
+
 #include <iostream>
 
 #include "install/app/desktop_services.h"
@@ -38,6 +40,13 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
             line.mode = CommandLine::Mode::UsageError;
             line.error = "--dir given twice";
             return line;
+        }
+        // A folder typed on a command line means one relative to where the
+        // command runs, not to the home folder as a typed destination does.
+        if (!value->empty() && value->front() != '/') {
+            std::error_code error;
+            const std::filesystem::path absolute = std::filesystem::absolute(*value, error);
+            if (!error) value = absolute.lexically_normal().string();
         }
         line.directory = std::move(value);
     }

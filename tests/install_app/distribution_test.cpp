@@ -82,7 +82,7 @@ protected:
         EXPECT_EQ(testsupport::readText(folder + "/hlx202w"), testsupport::readText(plotter));
         EXPECT_TRUE(isExecutable(folder + "/hlx202w"));
         EXPECT_EQ(testsupport::readText(folder + "/hlx202w_help.html"), testsupport::readText(help));
-        EXPECT_EQ(testsupport::readText(folder + "/sample.dat"), testsupport::readText(data));
+        EXPECT_EQ(testsupport::readText(folder + "/GRAPH.DAT"), testsupport::readText(data));
         EXPECT_EQ(testsupport::readText(folder + "/hlx202w.png"), testsupport::readText(dist + "/hlx202w.png"));
     }
 
@@ -106,7 +106,8 @@ TEST_F(DistributionTest, TheFlowInstallsEveryPartWithMenuAndAssociation) {
 
     ASSERT_TRUE(flow.run());
     EXPECT_EQ(rig.entries("destination"), std::vector<std::string>{"destination " + folder});
-    EXPECT_EQ(rig.entries("options"), std::vector<std::string>{"options"});  // two optional parts
+    // Only the sample data is optional, so there is nothing to choose between.
+    EXPECT_TRUE(rig.entries("options").empty());
     EXPECT_TRUE(rig.entries("box").empty());
     expectInstalled(folder);
 

@@ -367,6 +367,9 @@ TEST(CommandLine, Forms) {
         {{"--unattended", "--dir"}, Mode::UsageError, {}},
         {{"--unattended", "--dir", "a", "--dir", "b"}, Mode::UsageError, {}},
         {{"--unattended", "extra"}, Mode::UsageError, {}},
+        // A relative folder is one below where the command runs.
+        {{"--unattended", "--dir", "rel/x"}, Mode::Unattended,
+         (std::filesystem::current_path() / "rel/x").string()},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(::testing::PrintToString(row.arguments));

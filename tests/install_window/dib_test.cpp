@@ -1,5 +1,7 @@
 #include "install/dib.h"
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -29,6 +31,14 @@ std::vector<std::uint8_t> table(std::initializer_list<std::uint32_t> colours, bo
 }
 
 constexpr std::uint32_t opaque(std::uint32_t rgb) { return 0xFF000000u | rgb; }
+
+TEST(LoadDib, APipeNamedLikeThePictureIsNotRead) {
+    testsupport::TempDir dir;
+    const std::string fifo = dir.file("setup.bmp");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    DibBlock block;
+    EXPECT_FALSE(loadDib(fifo, block));  // returns at once instead of waiting for a writer
+}
 
 TEST(LoadDib, MissingFileIsNotLoaded) {
     testsupport::TempDir dir;
