@@ -1,5 +1,8 @@
 #include "install/app/background_wnd.h"
 
+#include <QGuiApplication>
+#include <QScreen>
+
 #include <QApplication>
 #include <QFont>
 #include <QPainter>
@@ -97,6 +100,10 @@ void CBackgroundWnd::readSettings(const std::string& scriptPath) {
 }
 
 void CBackgroundWnd::showAtOnce() {
+    // Cover the screen even where no window manager honours the full-screen
+    // request (a bare X server, a kiosk session).
+    if (const QScreen* target = screen() != nullptr ? screen() : QGuiApplication::primaryScreen())
+        setGeometry(target->geometry());
     showFullScreen();
     repaint();
 }
