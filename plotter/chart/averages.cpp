@@ -3,14 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <limits>
+
+#include "platform/number_text.h"
 
 namespace plotter {
 
 namespace {
-
-constexpr std::int64_t kLowest = std::numeric_limits<std::int16_t>::min();
-constexpr std::int64_t kHighest = std::numeric_limits<std::int16_t>::max();
 
 // The flux enters the sums as a whole number, truncated toward zero. A
 // hand-made file may hold any double there (1e300, inf, nan); clamping it to
@@ -26,9 +24,7 @@ std::int64_t WholeFlux(double flux) {
 
 // A mean of sun spots lies within int16; a mean of huge fluxes, and minus a
 // cumulative mean of -32768, do not, and saturate instead of wrapping.
-std::int16_t Saturated(std::int64_t value) {
-    return static_cast<std::int16_t>(std::clamp(value, kLowest, kHighest));
-}
+std::int16_t Saturated(std::int64_t value) { return platform::saturateToInt16(value); }
 
 std::int64_t TruncatedMean(std::int64_t sum, int count) {
     return static_cast<std::int64_t>(static_cast<double>(sum) / count);

@@ -1,10 +1,9 @@
 #include "plotter/chart/chart_navigator.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstdint>
-#include <system_error>
 
+#include "platform/number_text.h"
 #include "plotter/chart/truncation.h"
 
 namespace plotter {
@@ -71,12 +70,7 @@ ReadOutTexts FormatReadOut(const SolarRecord& record, int cursorValue) {
     ReadOutTexts texts;
     texts.date = std::string(record.dateText()) + "   ";
     texts.spots = std::to_string(record.spots) + "    ";
-    // Room for the widest fixed-point double (about 310 digits).
-    char buffer[400];
-    const auto [end, error] =
-        std::to_chars(buffer, buffer + sizeof buffer, record.flux, std::chars_format::fixed, 1);
-    texts.flux = error == std::errc{} ? std::string(buffer, end) : std::string();
-    texts.flux += "     ";
+    texts.flux = platform::formatFixed(record.flux, 1) + "     ";
     texts.cursor = std::to_string(cursorValue) + "    ";
     return texts;
 }

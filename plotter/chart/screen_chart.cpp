@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/number_text.h"
 #include "plotter/chart/series_points.h"
 #include "plotter/chart/truncation.h"
 
@@ -120,14 +121,14 @@ void DrawLabels(Canvas& canvas, const Layout& f, ChartGeometry& geometry) {
     };
     long long x = f.L + 15;
     for (const Label& label : kLabels) {
-        const int at = ToInt16(x);
+        const int at = platform::saturateToInt16(x);
         canvas.textOut(at, f.s - 40, label.text);
         canvas.textOut(at, f.B - 50, label.text);
-        geometry.*label.valueX = ToInt16(x + canvas.textExtent(label.text).cx);
+        geometry.*label.valueX = platform::saturateToInt16(x + canvas.textExtent(label.text).cx);
         x += static_cast<long long>(label.advanceChars) * a + g;
     }
-    geometry.overallLabelY = ToInt16(f.s - 40);
-    geometry.closeupLabelY = ToInt16(f.B - 50);
+    geometry.overallLabelY = platform::saturateToInt16(f.s - 40);
+    geometry.closeupLabelY = platform::saturateToInt16(f.B - 50);
 }
 
 std::string DateOf(const RecordStore& store, int index) {

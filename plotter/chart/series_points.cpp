@@ -4,14 +4,12 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <limits>
+
+#include "platform/number_text.h"
 
 namespace plotter {
 
 namespace {
-
-constexpr std::int64_t kLowest = std::numeric_limits<std::int16_t>::min();
-constexpr std::int64_t kHighest = std::numeric_limits<std::int16_t>::max();
 
 // Truncation toward zero. Values that are not numbers count as zero, and
 // values beyond +-1e12 are held there, far outside any coordinate, so that
@@ -25,9 +23,7 @@ std::int64_t Trunc(double value) {
 // Device coordinates are int16. A value or scale far out of range (a flux of
 // 1e12 from a hand-made file) saturates at the int16 limits rather than
 // wrapping; such points lie far outside any pane and are clipped anyway.
-std::int16_t Coordinate(std::int64_t value) {
-    return static_cast<std::int16_t>(std::clamp(value, kLowest, kHighest));
-}
+std::int16_t Coordinate(std::int64_t value) { return platform::saturateToInt16(value); }
 
 // Y(v) = bottom - trunc(v * yScale) - lift, never below the pane's bottom
 // edge; there is no clamp at the top. The lead point has lift 0, every

@@ -5,7 +5,6 @@
 // the conversion is always defined.
 
 #include <cmath>
-#include <cstdint>
 #include <limits>
 
 namespace plotter {
@@ -17,13 +16,6 @@ inline int TruncToInt(double value) {
     if (value <= kLowest) return std::numeric_limits<int>::min();
     if (value >= kHighest) return std::numeric_limits<int>::max();
     return static_cast<int>(value);
-}
-
-// A position stored in a signed 16-bit member saturates rather than wraps.
-inline std::int16_t ToInt16(long long value) {
-    if (value < std::numeric_limits<std::int16_t>::min()) return std::numeric_limits<std::int16_t>::min();
-    if (value > std::numeric_limits<std::int16_t>::max()) return std::numeric_limits<std::int16_t>::max();
-    return static_cast<std::int16_t>(value);
 }
 
 }  // namespace plotter

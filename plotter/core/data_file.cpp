@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
-#include <limits>
 #include <system_error>
 
 #include "platform/ini_profile.h"
+#include "platform/number_text.h"
 #include "platform/safe_file.h"
 
 namespace plotter {
@@ -125,27 +125,8 @@ std::string padLeft(std::string_view text, std::size_t width) {
     return out;
 }
 
-std::string formatInt(int value) {
-    char buffer[16];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, result.ptr);
-}
 
-// "%.1f" in the C locale: to_chars with fixed precision rounds the binary
-// value exactly as printf does.
-std::string formatFixed1(double value) {
-    char buffer[400];  // the largest double has 309 integer digits
-    const auto result =
-        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 1);
-    if (result.ec != std::errc()) return "0.0";
-    return std::string(buffer, result.ptr);
-}
 
-std::int16_t toInt16(long value) {
-    return static_cast<std::int16_t>(
-        std::clamp<long>(value, std::numeric_limits<std::int16_t>::min(),
-                         std::numeric_limits<std::int16_t>::max()));
-}
 
 std::string_view withoutLineEnd(std::string_view line) {
     if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
@@ -348,7 +329,7 @@ SolarRecord parseRecordLine(std::string_view line) {
     rest.remove_prefix(spotsAt);
     std::size_t spotsEnd = rest.find(' ');
     if (spotsEnd == std::string_view::npos) spotsEnd = rest.size();
-    record.spots = toInt16(platform::parseLenientLong(rest.substr(0, spotsEnd)));
+    record.spots = platform::saturateToInt16(platform::parseLenientLong(rest.substr(0, spotsEnd)));
 
     rest.remove_prefix(spotsEnd);
     const std::size_t fluxAt = rest.find_first_not_of(' ');
@@ -359,9 +340,9 @@ SolarRecord parseRecordLine(std::string_view line) {
 std::string formatRecordLine(const SolarRecord& record) {
     std::string line = padLeft(record.dateText(), 8);
     line += "    ";
-    line += padLeft(formatInt(record.spots), 3);
+    line += padLeft(platform::formatInteger(record.spots), 3);
     line += "   ";
-    line += padLeft(formatFixed1(record.flux), 5);
+    line += padLeft(platform::formatFixed(record.flux, 1), 5);
     return line;
 }
 

@@ -2,14 +2,13 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <charconv>
 #include <cstdint>
 #include <filesystem>
-#include <limits>
 #include <string_view>
 #include <system_error>
 
 #include "platform/ini_profile.h"
+#include "platform/number_text.h"
 #include "platform/safe_file.h"
 
 namespace plotter {
@@ -102,17 +101,7 @@ constexpr ColorKey kColorKeys[] = {
 constexpr std::size_t kStartDayChars = 8;
 constexpr std::size_t kColorTextChars = 62;
 
-std::string decimal(long long value) {
-    char buffer[24];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, result.ptr);
-}
 
-std::int16_t toInt16(long value) {
-    return static_cast<std::int16_t>(
-        std::clamp<long>(value, std::numeric_limits<std::int16_t>::min(),
-                         std::numeric_limits<std::int16_t>::max()));
-}
 
 // Reads one key of the section the way the profile calls do.
 class SectionReader {
@@ -123,7 +112,7 @@ public:
     std::int16_t integer(const char* key, std::int16_t defaultValue) const {
         const auto text = doc_.value(kSettingsSection, key);
         if (!text || text->empty()) return defaultValue;
-        return toInt16(platform::parseLenientLong(*text));
+        return platform::saturateToInt16(platform::parseLenientLong(*text));
     }
 
     // A missing key gives the default; maxChars cuts the text as the fixed
@@ -138,7 +127,7 @@ public:
     // Colours are read as text and converted leniently: the leading decimal
     // digits, and 0 (black) when there are none.
     platform::Color color(const char* key, platform::Color defaultValue) const {
-        const std::string value = text(key, decimal(defaultValue), kColorTextChars);
+        const std::string value = text(key, platform::formatInteger(defaultValue), kColorTextChars);
         return static_cast<platform::Color>(platform::parseLenientLong(value));
     }
 
@@ -237,7 +226,7 @@ bool writeSettings(const std::string& path, const PlotSettings& settings,
     auto put = [&](const char* key, std::string_view value) {
         if (!doc.setValue(kSettingsSection, key, value)) refused = key;
     };
-    auto putInt = [&](const IntKey& key, long long value) { put(key.name, decimal(value)); };
+    auto putInt = [&](const IntKey& key, long long value) { put(key.name, platform::formatInteger(value)); };
 
     put("Version", kSettingsVersion);
     for (const IntKey& key : kLeadingIntKeys) putInt(key, settings.*key.field);
@@ -252,7 +241,7 @@ bool writeSettings(const std::string& path, const PlotSettings& settings,
     }
     putInt(kStaggerDaysKey, settings.StaggerPlotDays);
     put("StaggerPlotStartDay", settings.StaggerPlotStartDay);
-    for (const ColorKey& key : kColorKeys) put(key.name, decimal(settings.*key.field));
+    for (const ColorKey& key : kColorKeys) put(key.name, platform::formatInteger(settings.*key.field));
 
     if (!doc.save(path, error)) return false;
     if (!refused.empty()) {

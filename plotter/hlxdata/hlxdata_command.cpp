@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "platform/message_box.h"
+#include "platform/number_text.h"
 #include "platform/wait_cursor.h"
 #include "plotter/chart/averages.h"
 #include "plotter/core/data_file.h"
@@ -26,18 +27,9 @@ constexpr const char* kApplicationTitle = "HLX 2.02W Solar Data Plot Utility";
 
 // Number text is formed without streams or printf, so that neither a
 // stream's imbued locale nor the C locale can change it.
-std::string number(long value) {
-    char buffer[24];
-    auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, result.ptr);
-}
+std::string number(long value) { return platform::formatInteger(value); }
 
-std::string oneDecimal(double value) {
-    char buffer[400];
-    auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 1);
-    if (result.ec != std::errc()) return "nan";
-    return std::string(buffer, result.ptr);
-}
+std::string oneDecimal(double value) { return platform::formatFixed(value, 1); }
 
 // The boxes write to std::cerr; while a command runs that stream is sent to
 // the caller's err stream, so that every message of a run arrives in one place.
