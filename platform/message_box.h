@@ -6,6 +6,7 @@
 // Style flags and result codes keep their Windows values, so that code reads
 // like the messages it shows: show(text, caption, MB_ICONQUESTION | MB_YESNO).
 
+#include <iostream>
 #include <string>
 #include <string_view>
 
@@ -58,17 +59,19 @@ inline bool askYesNo(MessageBoxes& boxes, std::string_view text, std::string_vie
     return boxes.show(text, caption, iconStyle | MB_YESNO) == IDYES;
 }
 
-// Writes every box to a stream as "CAPTION: text" and answers without
-// waiting: Yes (or OK) to questions when answerYes is set, else No (or
-// Cancel). Used by the command-line tools and headless runs.
+// Writes every box to a stream (standard error unless told otherwise) as
+// "CAPTION: text" and answers without waiting: Yes (or OK) to questions when
+// answerYes is set, else No (or Cancel). Used by the command-line tools and
+// headless runs.
 class StreamMessageBoxes final : public MessageBoxes {
 public:
-    StreamMessageBoxes(std::string applicationTitle, bool answerYes);
+    StreamMessageBoxes(std::string applicationTitle, bool answerYes, std::ostream& out = std::cerr);
     int show(std::string_view text, std::string_view caption, unsigned style) override;
 
 private:
     std::string applicationTitle_;
     bool answerYes_;
+    std::ostream& out_;
 };
 
 }  // namespace platform

@@ -1,15 +1,12 @@
-#include <iostream>
-
 #include "platform/message_box.h"
 
 namespace platform {
 
-StreamMessageBoxes::StreamMessageBoxes(std::string applicationTitle, bool answerYes)
-    : applicationTitle_(std::move(applicationTitle)), answerYes_(answerYes) {}
+StreamMessageBoxes::StreamMessageBoxes(std::string applicationTitle, bool answerYes, std::ostream& out)
+    : applicationTitle_(std::move(applicationTitle)), answerYes_(answerYes), out_(out) {}
 
 int StreamMessageBoxes::show(std::string_view text, std::string_view caption, unsigned style) {
-    std::cerr << (caption.empty() ? std::string_view(applicationTitle_) : caption) << ": " << text
-              << '\n';
+    out_ << (caption.empty() ? std::string_view(applicationTitle_) : caption) << ": " << text << '\n';
     switch (style & MB_TYPEMASK) {
         case MB_YESNO:
         case MB_YESNOCANCEL:

@@ -31,22 +31,6 @@ std::string number(long value) { return platform::formatInteger(value); }
 
 std::string oneDecimal(double value) { return platform::formatFixed(value, 1); }
 
-// The boxes write to std::cerr; while a command runs that stream is sent to
-// the caller's err stream, so that every message of a run arrives in one place.
-class CerrRedirect {
-public:
-    explicit CerrRedirect(std::ostream& err)
-        : saved_(&err == &std::cerr ? nullptr : std::cerr.rdbuf(err.rdbuf())) {}
-    ~CerrRedirect() {
-        if (saved_) std::cerr.rdbuf(saved_);
-    }
-    CerrRedirect(const CerrRedirect&) = delete;
-    CerrRedirect& operator=(const CerrRedirect&) = delete;
-
-private:
-    std::streambuf* saved_;
-};
-
 class NoView final : public plotter::DataFileView {
 public:
     plotter::PointArray& points() override { return points_; }
@@ -57,8 +41,8 @@ private:
 
 // Everything the reader and the writer work on, with default settings.
 struct Session {
-    explicit Session(std::string path, bool answerYes)
-        : dataFilePath(std::move(path)), boxes(kApplicationTitle, answerYes) {}
+    Session(std::string path, bool answerYes, std::ostream& err)
+        : dataFilePath(std::move(path)), boxes(kApplicationTitle, answerYes, err) {}
 
     plotter::DataFileContext context() {
         return plotter::DataFileContext{store, settings, dataFilePath, boxes, cursor, view};
@@ -189,7 +173,7 @@ int infoCommand(const std::vector<std::string>& args, std::ostream& out, std::os
     CommandLine line(args, {}, true);
     std::string file = line.file("info");
     if (!line.error.empty()) return usageError(err, line.error);
-    Session session(file, line.yes);
+    Session session(file, line.yes, err);
     if (!session.read()) return 1;
 
     const plotter::RecordStore& store = session.store;
@@ -220,7 +204,7 @@ int infoCommand(const std::vector<std::string>& args, std::ostream& out, std::os
 
 int averagesCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     CommandLine line(args, {"--interval", "--lag", "--stagger", "--start"}, true);
-    Session session(line.file("averages"), line.yes);
+    Session session(line.file("averages"), line.yes, err);
     plotter::PlotSettings& settings = session.settings;
     settings.AvgInt = line.integer("--interval", 28, 1);
     settings.LagDays = line.integer("--lag", 13, 0);
@@ -258,7 +242,7 @@ int rewriteCommand(const std::vector<std::string>& args, std::ostream& out, std:
     std::string file = line.file("rewrite");
     std::string target = line.value("-o").value_or(file);
     if (!line.error.empty()) return usageError(err, line.error);
-    Session session(file, line.yes);
+    Session session(file, line.yes, err);
     if (!session.read()) return 1;
     if (session.store.cutShort && target == file) {
         err << "hlxdata: " << file << " holds more days than the plotter keeps; "
@@ -308,7 +292,7 @@ int importCommand(const std::vector<std::string>& args, std::ostream& out, std::
         line.fail("--from comes after --to");
     if (!line.error.empty()) return usageError(err, line.error);
 
-    platform::StreamMessageBoxes boxes(kApplicationTitle, false);
+    platform::StreamMessageBoxes boxes(kApplicationTitle, false, err);
     std::ifstream sunspots, flux;
     if (!openSource(sunspots, *sunspotPath, "Sunspot", boxes)) return 1;
     if (!openSource(flux, *fluxPath, "Flux", boxes)) return 1;
@@ -349,7 +333,6 @@ int runHlxdata(const std::vector<std::string>& args, std::ostream& out, std::ost
             return 0;
         }
     }
-    CerrRedirect redirect(err);
     if (args.empty()) return usageError(err, "no command given");
     const std::string& command = args.front();
     if (command == "info") return infoCommand(args, out, err);
