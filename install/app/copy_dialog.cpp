@@ -12,6 +12,7 @@
 
 #include "install/app/progress_bar.h"
 #include "platform/ansi_text.h"
+#include "platform/qt/dialog_units.h"
 
 namespace {
 
@@ -36,33 +37,8 @@ private:
     install::CCopyDlg& logic_;
 };
 
-// Dialog units of the dialog font: a quarter of the average character width
-// across, an eighth of the character height down.
-class DialogUnits {
-public:
-    explicit DialogUnits(const QFont& font) {
-        const QFontMetrics metrics(font);
-        const QString alphabet =
-            QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
-        baseX_ = (metrics.horizontalAdvance(alphabet) / 26 + 1) / 2;
-        baseY_ = metrics.height();
-    }
-    QRect rect(int x, int y, int width, int height) const {
-        return {x * baseX_ / 4, y * baseY_ / 8, width * baseX_ / 4, height * baseY_ / 8};
-    }
-
-private:
-    int baseX_ = 1;
-    int baseY_ = 1;
-};
-
-QFont dialogFont() {
-    QFont font;
-    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("DejaVu Sans")});
-    font.setStyleHint(QFont::SansSerif);
-    font.setPointSize(8);
-    return font;
-}
+using platform::DialogUnits;
+using platform::dialogFont;
 
 QString fromAnsi(std::string_view text) {
     return QString::fromStdString(platform::utf8FromAnsi(text));

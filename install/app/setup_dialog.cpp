@@ -31,34 +31,13 @@ QPixmap programIcon() {
     return icon;
 }
 
-DialogUnits::DialogUnits(const QFont& font) {
-    const QFontMetrics metrics(font);
-    const int letters = metrics.horizontalAdvance(
-        QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
-    baseX_ = std::max(1, (letters / 26 + 1) / 2);
-    baseY_ = std::max(1, metrics.height());
-}
 
-QRect DialogUnits::rect(int ux, int uy, int width, int height) const {
-    return QRect(x(ux), y(uy), x(width), y(height));
-}
-
-QSize DialogUnits::size(int width, int height) const { return QSize(x(width), y(height)); }
-
-namespace {
-QFont dialogFont() {
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setPointSize(8);
-    font.setStyleHint(QFont::SansSerif);
-    return font;
-}
-}  // namespace
 
 CSetupDialog::CSetupDialog(QWidget* owner, const QString& caption, int width, int height)
     : QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                          Qt::WindowCloseButtonHint),
-      units_(dialogFont()) {
-    setFont(dialogFont());
+      units_(platform::dialogFont()) {
+    setFont(platform::dialogFont());
     setWindowTitle(caption);
     setWindowIcon(QIcon(programIcon()));
     setModal(true);

@@ -11,6 +11,8 @@
 #include <QRect>
 #include <QString>
 
+#include "platform/qt/dialog_units.h"
+
 class QLabel;
 class QPushButton;
 
@@ -19,20 +21,7 @@ namespace install {
 // The program's icon (icon 2): a small sun, drawn once.
 QPixmap programIcon();
 
-// Dialog units to pixels for a font: x by a quarter of the average
-// character width, y by an eighth of the character height.
-class DialogUnits {
-public:
-    explicit DialogUnits(const QFont& font);
-    QRect rect(int x, int y, int width, int height) const;
-    QSize size(int width, int height) const;
-    int x(int units) const { return (units * baseX_ + 2) / 4; }
-    int y(int units) const { return (units * baseY_ + 4) / 8; }
-
-private:
-    int baseX_ = 6;
-    int baseY_ = 13;
-};
+using platform::DialogUnits;
 
 class CSetupDialog : public QDialog {
 public:

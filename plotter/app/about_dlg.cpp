@@ -43,16 +43,7 @@ CAboutDlg::CAboutDlg(QWidget* parent, const AboutFigures& figures)
     setWindowTitle(kCaption);
     setModal(true);
 
-    QFont f = font();
-    f.setPointSize(8);
-    setFont(f);
-    // Dialog units: a quarter of the average character width across, an
-    // eighth of the character height down.
-    const QFontMetrics metrics(f);
-    const QString alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
-    baseX_ = std::max(1, (metrics.horizontalAdvance(alphabet) / 26 + 1) / 2);
-    baseY_ = std::max(1, metrics.height());
-
+    setFont(platform::dialogFont());
     setFixedSize(dialogRect(0, 0, 211, 142).size());
     if (parent) {
         const QRect at = dialogRect(50, 24, 0, 0);
@@ -96,7 +87,7 @@ CAboutDlg::CAboutDlg(QWidget* parent, const AboutFigures& figures)
 }
 
 QRect CAboutDlg::dialogRect(int x, int y, int width, int height) const {
-    return QRect(x * baseX_ / 4, y * baseY_ / 8, width * baseX_ / 4, height * baseY_ / 8);
+    return units_.rect(x, y, width, height);
 }
 
 QLabel* CAboutDlg::addText(const char* text, Qt::Alignment alignment, int x, int y, int w,

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "platform/qt/dialog_units.h"
+
 class QLabel;
 
 namespace plotter::app {
@@ -32,8 +34,7 @@ private:
     QLabel* addText(const char* text, Qt::Alignment alignment, int x, int y, int w, int h);
     void addFrame(int x, int y, int w, int h);
 
-    int baseX_ = 6;   // average character width
-    int baseY_ = 13;  // character height
+    platform::DialogUnits units_{platform::dialogFont()};
 };
 
 }  // namespace plotter::app
