@@ -9,7 +9,7 @@
 #include <QPalette>
 
 #include "install/install_app.h"
-#include "platform/ansi_text.h"
+#include "platform/qt/qt_text.h"
 #include "platform/ini_profile.h"
 
 namespace {
@@ -17,9 +17,7 @@ namespace {
 constexpr std::string_view kSection = "Main Window";
 constexpr int kMargin = 10;
 
-QString fromAnsi(const std::string& text) {
-    return QString::fromStdString(platform::utf8FromAnsi(text));
-}
+QString fromAnsi(const std::string& text) { return platform::qTextFromAnsi(text); }
 
 // A font height as the system's font mapper takes it: a positive height is
 // the cell, a negative one the character height, 0 the default size. Qt's

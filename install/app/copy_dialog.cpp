@@ -11,8 +11,8 @@
 #include <string>
 
 #include "install/app/progress_bar.h"
-#include "platform/ansi_text.h"
 #include "platform/qt/dialog_units.h"
+#include "platform/qt/qt_text.h"
 
 namespace {
 
@@ -40,9 +40,7 @@ private:
 using platform::DialogUnits;
 using platform::dialogFont;
 
-QString fromAnsi(std::string_view text) {
-    return QString::fromStdString(platform::utf8FromAnsi(text));
-}
+QString fromAnsi(std::string_view text) { return platform::qTextFromAnsi(text); }
 
 QLabel* addText(QWidget* parent, const DialogUnits& units, int id, const QRect& place,
                 const QString& text) {

@@ -11,15 +11,13 @@
 #include <algorithm>
 #include <tuple>
 
-#include "platform/ansi_text.h"
+#include "platform/qt/qt_text.h"
 #include "platform/message_box.h"
 
 namespace install {
 
 namespace {
-QString fromScriptText(const std::string& text) {
-    return QString::fromStdString(platform::utf8FromAnsi(text));
-}
+QString fromScriptText(const std::string& text) { return platform::qTextFromAnsi(text); }
 }  // namespace
 
 CWelcomeDlg::CWelcomeDlg(QWidget* owner) : CSetupDialog(owner, QStringLiteral("Setup"), 151, 108) {

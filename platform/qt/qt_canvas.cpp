@@ -10,7 +10,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "platform/ansi_text.h"
+#include "platform/qt/qt_text.h"
 #include "platform/polyline_reducer.h"
 
 namespace platform {
@@ -23,7 +23,7 @@ std::uint32_t argbOf(Color c) {
     return 0xFF000000u | (redOf(c) << 16) | (greenOf(c) << 8) | blueOf(c);
 }
 
-QString qText(std::string_view text) { return QString::fromStdString(utf8FromAnsi(text)); }
+QString qText(std::string_view text) { return qTextFromAnsi(text); }
 
 bool directFormat(QImage::Format format) {
     return format == QImage::Format_RGB32 || format == QImage::Format_ARGB32 ||

@@ -5,13 +5,13 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
-#include "platform/ansi_text.h"
+#include "platform/qt/qt_text.h"
 
 namespace platform {
 
 namespace {
 
-QString qText(std::string_view text) { return QString::fromStdString(utf8FromAnsi(text)); }
+QString qText(std::string_view text) { return qTextFromAnsi(text); }
 
 // "*.dat;*.txt" -> "*.[dD][aA][tT] *.[tT][xX][tT]", so that a name matches
 // whatever its letter case; "*.*" -> "*", so that names without a point show.

@@ -6,13 +6,13 @@
 #include <utility>
 #include <vector>
 
-#include "platform/ansi_text.h"
+#include "platform/qt/qt_text.h"
 
 namespace platform {
 
 namespace {
 
-QString qText(std::string_view text) { return QString::fromStdString(utf8FromAnsi(text)); }
+QString qText(std::string_view text) { return qTextFromAnsi(text); }
 
 struct ButtonSpec {
     QMessageBox::StandardButton button;
