@@ -1,4 +1,5 @@
-// hlx202w: the plotter's window, or with --render a picture of its chart.
+// hlx202w: the plotter's window, or with --render a picture of its chart,
+// or with --print its printed page as a PDF.
 
 #include <QGuiApplication>
 #include <iostream>
@@ -7,6 +8,7 @@
 
 #include "platform/message_box.h"
 #include "plotter/app/command_line.h"
+#include "plotter/app/headless_print.h"
 #include "plotter/app/headless_render.h"
 #include "plotter/app/hlx20w_app.h"
 #include "plotter/res/strings.h"
@@ -31,6 +33,8 @@ int main(int argc, char** argv) {
         platform::StreamMessageBoxes boxes(plotter::res::kApplicationTitle, false);
         return renderToFile(*parsed.line, boxes);
     }
+
+    if (parsed.line->printOut) return printMain(argc, argv, *parsed.line);
 
     CHlx20wApp app(argc, argv);
     if (!app.initInstance(*parsed.line)) return 1;

@@ -1,0 +1,57 @@
+#include "plotter/app/print_job.h"
+
+#include <QPainter>
+#include <QPaintDevice>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+
+#include "platform/qt/qt_canvas.h"
+
+namespace plotter::app {
+
+QFont printerFont() {
+    // A fixed-pitch face lines the record block's dates and numbers up in
+    // columns, as a printer's own default font does.
+    QFont font(QStringLiteral("DejaVu Sans Mono"));
+    font.setPointSize(10);
+    font.setStyleHint(QFont::TypeWriter);
+    font.setFixedPitch(true);
+    return font;
+}
+
+bool paintPrintedPage(QPaintDevice& device, const PageDrawer& drawPage) {
+    QPainter painter;
+    if (!painter.begin(&device)) return false;
+    // A paged device's width and height are its printable area, with the
+    // painter's origin at the area's top left.
+    const QSize printable(device.width(), device.height());
+    {
+        platform::QtCanvas canvas(painter, printable);
+        // The canvas writes in the painter's font; the page has its own.
+        painter.setFont(printerFont());
+        drawPage(canvas);
+    }
+    return painter.end();
+}
+
+QtPrintUi::QtPrintUi(QWidget* parent)
+    : parent_(parent), printer_(std::make_unique<QPrinter>(QPrinter::HighResolution)) {}
+
+QtPrintUi::~QtPrintUi() = default;
+
+bool QtPrintUi::printPage(PageRange range, const PageDrawer& drawPage) {
+    QPrintDialog dialog(printer_.get(), parent_);
+    dialog.setMinMax(range.minPage, range.maxPage);
+    if (dialog.exec() != QDialog::Accepted) return false;
+    return paintPrintedPage(*printer_, drawPage);
+}
+
+void QtPrintUi::previewPage(const PageDrawer& drawPage) {
+    QPrintPreviewDialog preview(printer_.get(), parent_);
+    // The preview draws (and its own print button prints) by the same routine.
+    QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
+                     [&drawPage](QPrinter* printer) { paintPrintedPage(*printer, drawPage); });
+    preview.exec();
+}
+
+}  // namespace plotter::app
