@@ -9,6 +9,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev fonts-dejavu-core
   mscompress desktop-file-utils shared-mime-info xdg-utils
   gnuplot-nox xvfb xauth locales e2fsprogs python3
+  poppler-utils
 )
 
 missing=()

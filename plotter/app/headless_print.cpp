@@ -8,6 +8,7 @@
 #include <QPdfWriter>
 #include <charconv>
 #include <cstdlib>
+#include <ctime>
 #include <iostream>
 #include <string_view>
 
@@ -50,6 +51,32 @@ QPageSize::PageSizeId pageSizeOf(PaperSize paper) {
     return paper == PaperSize::A4 ? QPageSize::A4 : QPageSize::Letter;
 }
 
+std::string digits(int value, std::size_t width) {
+    std::string text = std::to_string(value);
+    if (text.size() < width) text.insert(0, width - text.size(), '0');
+    return text;
+}
+
+// Qt stamps the document with the clock's time; for reproducible output
+// that stamp becomes the page's time (UTC, as the writer was told to work
+// in), written over the digits in place so no offset in the file moves.
+void stampCreationDate(QByteArray& pdf, const PageTime& time) {
+    static constexpr char kKey[] = "/CreationDate (D:";
+    const qsizetype at = pdf.indexOf(kKey);
+    if (at < 0) return;
+    const qsizetype first = at + static_cast<qsizetype>(sizeof kKey - 1);
+    const std::string stamp = digits(time.year, 4) + digits(time.month, 2) + digits(time.day, 2) +
+                              digits(time.hour, 2) + digits(time.minute, 2) + digits(time.second, 2);
+    const qsizetype length = static_cast<qsizetype>(stamp.size());
+    if (first + length + 2 > pdf.size() || stamp.size() != 14 ||
+        pdf.mid(first + length, 2) != QByteArrayLiteral("Z)"))
+        return;
+    for (qsizetype i = 0; i < length; ++i) {
+        if (pdf[first + i] < '0' || pdf[first + i] > '9') return;
+    }
+    pdf.replace(first, length, QByteArray::fromStdString(stamp));
+}
+
 }  // namespace
 
 std::optional<PageTime> pageTimeFromEpoch(const char* value, std::string& error) {
@@ -65,7 +92,8 @@ std::optional<PageTime> pageTimeFromEpoch(const char* value, std::string& error)
     return UtcPageTime(seconds);
 }
 
-int printToPdf(const CommandLine& line, platform::MessageBoxes& boxes, const PageTime& time) {
+int printToPdf(const CommandLine& line, platform::MessageBoxes& boxes, const PageTime& time,
+               bool stampTime) {
     if (!line.printOut) return kPrintUsage;
 
     ProgramState state;
@@ -100,6 +128,7 @@ int printToPdf(const CommandLine& line, platform::MessageBoxes& boxes, const Pag
                                  chart.points(), [time] { return time; }};
         painted = paintPrintedPage(writer, PrintedPageDrawer(source));
     }
+    if (painted && stampTime) stampCreationDate(pdf, time);
     std::string error;
     if (!painted || pdf.isEmpty() ||
         !platform::writeFileSafely(*line.printOut, std::string_view(pdf.constData(),
@@ -115,7 +144,8 @@ int printToPdf(const CommandLine& line, platform::MessageBoxes& boxes, const Pag
 
 int printMain(int& argc, char** argv, const CommandLine& line) {
     PageTime time = LocalPageTime();
-    if (const char* epoch = std::getenv("SOURCE_DATE_EPOCH"); epoch != nullptr) {
+    const char* epoch = std::getenv("SOURCE_DATE_EPOCH");
+    if (epoch != nullptr) {
         std::string error;
         const std::optional<PageTime> given = pageTimeFromEpoch(epoch, error);
         if (!given) {
@@ -123,12 +153,15 @@ int printMain(int& argc, char** argv, const CommandLine& line) {
             return kPrintUsage;
         }
         time = *given;
+        // The PDF's own time stamp in UTC too, whatever the local zone.
+        ::setenv("TZ", "UTC0", 1);
+        ::tzset();
     }
     // A PDF needs no screen.
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication application(argc, argv);
     platform::StreamMessageBoxes boxes(res::kApplicationTitle, false);
-    return printToPdf(line, boxes, time);
+    return printToPdf(line, boxes, time, epoch != nullptr);
 }
 
 }  // namespace plotter::app

@@ -29,12 +29,15 @@ inline constexpr double kPdfMarginInches = 0.25;
 std::optional<PageTime> pageTimeFromEpoch(const char* value, std::string& error);
 
 // Needs a running QGuiApplication. Every message goes to boxes. time is the
-// time printed on the page. Returns one of the exit codes above; a failed
-// write is told on standard error.
-int printToPdf(const CommandLine& line, platform::MessageBoxes& boxes, const PageTime& time);
+// time printed on the page; with stampTime the PDF's creation date is that
+// time too (given in UTC), for output that is the same byte for byte.
+// Returns one of the exit codes above; a failed write is told on standard
+// error.
+int printToPdf(const CommandLine& line, platform::MessageBoxes& boxes, const PageTime& time,
+               bool stampTime = false);
 
 // The whole --print run from main: the page's time (SOURCE_DATE_EPOCH when
-// set, else the clock), an application on Qt's offscreen platform unless
+// set, which also stamps the PDF, else the clock), an application on Qt's offscreen platform unless
 // QT_QPA_PLATFORM says otherwise, messages to standard error as
 // "CAPTION: text" with every question answered No, then printToPdf.
 int printMain(int& argc, char** argv, const CommandLine& line);

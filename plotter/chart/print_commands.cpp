@@ -3,7 +3,7 @@
 namespace plotter {
 
 PageDrawer PrintedPageDrawer(const PrintSource& source) {
-    return [&source](platform::Canvas& canvas) {
+    return [source](platform::Canvas& canvas) {
         const PrintedPageInput input{source.store, source.settings, source.resources,
                                      source.dataFilePath,
                                      source.clock ? source.clock() : LocalPageTime()};

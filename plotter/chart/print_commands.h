@@ -50,7 +50,8 @@ struct PrintSource {
     std::function<PageTime()> clock;  // the time printed on the page
 };
 
-// The page drawer for a source: each call takes the time afresh.
+// The page drawer for a source (kept by copy; what it refers to must outlive
+// the drawer): each call takes the time afresh.
 PageDrawer PrintedPageDrawer(const PrintSource& source);
 
 bool PrintCommand(const PrintSource& source, PrintUi& ui);
