@@ -22,6 +22,7 @@ if [[ -z "$hlx" || ! -x "$hlx" ]]; then
   echo "hlx202w not found; pass its path as the first argument" >&2
   exit 2
 fi
+hlx=$(cd "$(dirname "$hlx")" && pwd)/$(basename "$hlx")  # it runs in another folder
 have_gnuplot=1
 if ! command -v gnuplot >/dev/null || ! gnuplot -e 'set terminal pdfcairo' >/dev/null 2>&1; then
   have_gnuplot=0

@@ -1,5 +1,6 @@
-// The printed page of a 30,000-record file at 600 dpi on Letter paper, drawn
-// through the canvas into a PDF in memory as `hlx202w --print` writes it,
+// The printed page of a 30,000-record file at 600 dpi on Letter paper (and
+// at the program's own 300), drawn through the canvas into a PDF in memory
+// as `hlx202w --print` writes it,
 // with every series of both panes; and the same page on a canvas that only
 // counts, which is the page's own share of the time.
 // Goals (with bench/print/compare_gnuplot_print.sh): the whole process in a
@@ -75,13 +76,13 @@ struct Page {
     std::string path = "GRAPH.DAT";
 };
 
-QByteArray PdfOf(const plotter::PageDrawer& draw) {
+QByteArray PdfOf(const plotter::PageDrawer& draw, int dotsPerInch) {
     using namespace plotter::app;
     QByteArray pdf;
     QBuffer buffer(&pdf);
     buffer.open(QIODevice::WriteOnly);
     QPdfWriter writer(&buffer);
-    writer.setResolution(kPdfDotsPerInch);
+    writer.setResolution(dotsPerInch);
     writer.setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait,
                                      QMarginsF(kPdfMarginInches, kPdfMarginInches, kPdfMarginInches,
                                                kPdfMarginInches),
@@ -96,7 +97,7 @@ void BM_PrintPageToPdf(benchmark::State& state) {
     const plotter::PageDrawer draw = page.drawer();
     qsizetype bytes = 0;
     for (auto _ : state) {
-        const QByteArray pdf = PdfOf(draw);
+        const QByteArray pdf = PdfOf(draw, static_cast<int>(state.range(2)));
         bytes = pdf.size();
         benchmark::DoNotOptimize(pdf.data());
     }
@@ -104,16 +105,17 @@ void BM_PrintPageToPdf(benchmark::State& state) {
     state.SetLabel(state.range(1) != 0 ? "every series filled" : "every series as lines");
 }
 BENCHMARK(BM_PrintPageToPdf)
-    ->ArgNames({"records", "filled"})
-    ->Args({30000, 0})
-    ->Args({30000, 1})
-    ->Args({3000, 0})
+    ->ArgNames({"records", "filled", "dpi"})
+    ->Args({30000, 0, 600})
+    ->Args({30000, 1, 600})
+    ->Args({30000, 0, plotter::app::kPageDotsPerInch})
+    ->Args({3000, 0, 600})
     ->Unit(benchmark::kMillisecond);
 
 // A canvas that draws nothing: what building the page costs without a device.
 class CountingCanvas final : public platform::Canvas {
 public:
-    platform::Size deviceSize() const override { return {4800, 6300}; }  // Letter at 600 dpi, less margins
+    platform::Size deviceSize() const override { return {4800, 6300}; }  // Letter at 600 dpi less margins
     platform::Pen selectPen(const platform::Pen& p) override { return p; }
     platform::Brush selectBrush(const platform::Brush& b) override { return b; }
     void rectangle(int, int, int, int) override {}

@@ -115,7 +115,7 @@ int printToPdf(const CommandLine& line, platform::MessageBoxes& boxes, const Pag
         QBuffer buffer(&pdf);
         buffer.open(QIODevice::WriteOnly);
         QPdfWriter writer(&buffer);
-        writer.setResolution(kPdfDotsPerInch);
+        writer.setResolution(kPageDotsPerInch);
         writer.setPageLayout(QPageLayout(QPageSize(pageSizeOf(line.paper)), QPageLayout::Portrait,
                                          QMarginsF(kPdfMarginInches, kPdfMarginInches,
                                                    kPdfMarginInches, kPdfMarginInches),

@@ -18,12 +18,9 @@ inline constexpr int kPrintOk = 0;
 inline constexpr int kPrintDataUnusable = 1;  // also: the PDF could not be written
 inline constexpr int kPrintUsage = 2;
 
-// The resolution of the PDF's device units, and its printable area: the
-// sheet less a quarter inch all round, as a laser printer leaves. 300 dots
-// an inch is the laser printer the page's pens were made for (the frame a
-// hundredth of an inch wide); the long series are reduced per device
-// column, so a finer device would only write more points.
-inline constexpr int kPdfDotsPerInch = 300;
+// The PDF's device units are the printer's (kPageDotsPerInch); its
+// printable area is the sheet less a quarter inch all round, as a laser
+// printer leaves.
 inline constexpr double kPdfMarginInches = 0.25;
 
 // The page's time from the value of SOURCE_DATE_EPOCH (seconds since 1970

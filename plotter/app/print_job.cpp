@@ -29,6 +29,10 @@ bool paintPrintedPage(QPaintDevice& device, const PageDrawer& drawPage) {
         platform::QtCanvas canvas(painter, printable);
         // The canvas writes in the painter's font; the page has its own.
         painter.setFont(printerFont());
+        // A printer or PDF draws shapes, not pixels, and ignores this; the
+        // preview shows the page shrunk, where a frame a fraction of a screen
+        // pixel wide would otherwise drop out.
+        painter.setRenderHint(QPainter::Antialiasing, true);
         drawPage(canvas);
     }
     return painter.end();
@@ -43,14 +47,19 @@ bool QtPrintUi::printPage(PageRange range, const PageDrawer& drawPage) {
     QPrintDialog dialog(printer_.get(), parent_);
     dialog.setMinMax(range.minPage, range.maxPage);
     if (dialog.exec() != QDialog::Accepted) return false;
+    printer_->setResolution(kPageDotsPerInch);
     return paintPrintedPage(*printer_, drawPage);
 }
 
 void QtPrintUi::previewPage(const PageDrawer& drawPage) {
+    printer_->setResolution(kPageDotsPerInch);
     QPrintPreviewDialog preview(printer_.get(), parent_);
     // The preview draws (and its own print button prints) by the same routine.
     QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
-                     [&drawPage](QPrinter* printer) { paintPrintedPage(*printer, drawPage); });
+                     [&drawPage](QPrinter* printer) {
+                         printer->setResolution(kPageDotsPerInch);
+                         paintPrintedPage(*printer, drawPage);
+                     });
     preview.exec();
 }
 

@@ -18,6 +18,14 @@ class QWidget;
 
 namespace plotter::app {
 
+// The device units of every printed page, on the printer, in the preview
+// and in the PDF alike: 300 an inch, the laser printer the page's pens were
+// made for (the frame a hundredth of an inch wide, lines a three-hundredth).
+// The page's layout scales to any sheet; its pens are whole device units,
+// and at a printer's own 1200 dots they would all but vanish. One
+// resolution also keeps the three pages the same.
+inline constexpr int kPageDotsPerInch = 300;
+
 // The printer's default font: one fixed font of the program, so that a
 // page's layout is the same on every machine. Its point size is taken at the
 // device's resolution.
