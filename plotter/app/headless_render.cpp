@@ -51,7 +51,8 @@ RenderResult renderChart(const CommandLine& line, platform::MessageBoxes& boxes)
     CancelledFileChooser chooser;
     platform::NoWaitCursor cursor;
     NoHelpViewer help;
-    const AppServices services{boxes, chooser, cursor, help};
+    CancelledDisplayDialogs displayDialogs;
+    const AppServices services{boxes, chooser, cursor, help, displayDialogs};
     PictureHost host;
     PlotterSession session(state, services, host, host);
     session.construct(StartupMode::Headless);

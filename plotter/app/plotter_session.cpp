@@ -132,6 +132,15 @@ bool PlotterSession::command(int id) {
         case ID_LOAD_DEFAULT_CONFIG:
             loadDefaultConfiguration();
             return true;
+        case ID_RECORDS:
+        case ID_DISPLAY_PRINT_OPTIONS:
+        case ID_STAGGER_PLOT: {
+            DisplayCommandContext display{chart_, host_, ctx_, services_.displayDialogs};
+            if (id == ID_RECORDS) recordsCommand(display);
+            else if (id == ID_DISPLAY_PRINT_OPTIONS) displayPrintOptionsCommand(display);
+            else staggerPlotCommand(display);
+            return true;
+        }
         default:
             return false;
     }

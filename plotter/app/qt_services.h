@@ -16,8 +16,9 @@ struct QtServices {
     platform::QtFileChooser chooser;
     platform::QtWaitCursor cursor;
     HelpWindow help;
+    CancelledDisplayDialogs displayDialogs;
 
-    AppServices services() { return AppServices{boxes, chooser, cursor, help}; }
+    AppServices services() { return AppServices{boxes, chooser, cursor, help, displayDialogs}; }
     // Boxes and choosers shown once the main window exists belong to it.
     void setOwner(QWidget* owner) {
         boxes.setOwner(owner);
