@@ -51,8 +51,7 @@ RenderResult renderChart(const CommandLine& line, platform::MessageBoxes& boxes)
     CancelledFileChooser chooser;
     platform::NoWaitCursor cursor;
     NoHelpViewer help;
-    CancelledDisplayDialogs displayDialogs;
-    const AppServices services{boxes, chooser, cursor, help, displayDialogs};
+    const AppServices services{boxes, chooser, cursor, help};
     PictureHost host;
     PlotterSession session(state, services, host, host);
     session.construct(StartupMode::Headless);

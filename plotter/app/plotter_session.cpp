@@ -135,10 +135,18 @@ bool PlotterSession::command(int id) {
         case ID_RECORDS:
         case ID_DISPLAY_PRINT_OPTIONS:
         case ID_STAGGER_PLOT: {
-            DisplayCommandContext display{chart_, host_, ctx_, services_.displayDialogs};
-            if (id == ID_RECORDS) recordsCommand(display);
-            else if (id == ID_DISPLAY_PRINT_OPTIONS) displayPrintOptionsCommand(display);
-            else staggerPlotCommand(display);
+            CancelledDisplayDialogs cancelled;
+            DisplayCommandContext display{
+                chart_, host_, ctx_,
+                services_.displayDialogs ? *services_.displayDialogs : cancelled,
+                state_.appearance3D};
+            if (id == ID_RECORDS) {
+                recordsCommand(display);
+            } else if (id == ID_DISPLAY_PRINT_OPTIONS) {
+                displayPrintOptionsCommand(display);
+            } else {
+                staggerPlotCommand(display);
+            }
             return true;
         }
         default:

@@ -49,7 +49,8 @@ struct AppServices {
     platform::FileChooser& chooser;
     platform::WaitCursor& cursor;
     HelpViewer& help;
-    DisplayCommandDialogs& displayDialogs;  // Records, Display and Print Options, Stagger Plot
+    // Records, Display and Print Options, Stagger Plot; null cancels them.
+    DisplayCommandDialogs* displayDialogs = nullptr;
 };
 
 // What the session needs of the view's window beyond ChartHost.

@@ -7,6 +7,7 @@
 #include "platform/qt/qt_wait_cursor.h"
 #include "plotter/app/help_window.h"
 #include "plotter/app/plotter_session.h"
+#include "plotter/dialogs/qt_display_dialogs.h"
 #include "plotter/res/strings.h"
 
 namespace plotter::app {
@@ -16,13 +17,18 @@ struct QtServices {
     platform::QtFileChooser chooser;
     platform::QtWaitCursor cursor;
     HelpWindow help;
-    CancelledDisplayDialogs displayDialogs;
+    dialogs::QtDisplayDialogs displayDialogs;
 
-    AppServices services() { return AppServices{boxes, chooser, cursor, help, displayDialogs}; }
+    AppServices services() {
+        AppServices services{boxes, chooser, cursor, help};
+        services.displayDialogs = &displayDialogs;
+        return services;
+    }
     // Boxes and choosers shown once the main window exists belong to it.
     void setOwner(QWidget* owner) {
         boxes.setOwner(owner);
         chooser.setOwner(owner);
+        displayDialogs.setOwner(owner);
     }
 };
 

@@ -98,13 +98,13 @@ std::optional<std::string> normaliseActiveDate(std::string_view text) {
 }
 
 void recordsCommand(DisplayCommandContext& ctx) {
-    ctx.dialogs.showRecordExtremes(recordExtremesTexts(ctx.data.store));
+    ctx.dialogs.showRecordExtremes(recordExtremesTexts(ctx.data.store), ctx.appearance3D);
 }
 
 void displayPrintOptionsCommand(DisplayCommandContext& ctx) {
     PlotSettings& settings = ctx.chart.settings;
     DisplayPrintValues values = displayPrintValuesFrom(settings);
-    if (!ctx.dialogs.runDisplayPrint(values)) return;
+    if (!ctx.dialogs.runDisplayPrint(values, ctx.appearance3D)) return;
 
     // Each setting gets what its box showed, as the exchange stores it.
     for (std::size_t i = 0; i < kSwitches.size(); ++i)
@@ -119,7 +119,7 @@ void staggerPlotCommand(DisplayCommandContext& ctx) {
     PlotSettings& settings = ctx.chart.settings;
     StaggerPlotValues values{settings.StaggerPlot != 0 ? 1 : 0, settings.StaggerPlotDays,
                              settings.StaggerPlotStartDay};
-    if (!ctx.dialogs.runStaggerPlot(values)) return;
+    if (!ctx.dialogs.runStaggerPlot(values, ctx.appearance3D)) return;
 
     const PlotSettings before = settings;
     settings.StaggerPlot = values.enable != 0 ? 1 : 0;

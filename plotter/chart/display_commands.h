@@ -90,30 +90,33 @@ std::optional<std::string> normaliseActiveDate(std::string_view text);
 
 // ---- The dialogs and the commands ------------------------------------------
 
+// The three dialogs. look3D is the look the dialog is to have: the 3D
+// Appearance in force when it opens.
 class DisplayCommandDialogs {
 public:
     virtual ~DisplayCommandDialogs() = default;
     // "Record High / Low Values", modal, until OK.
-    virtual void showRecordExtremes(const RecordExtremesTexts& rows) = 0;
+    virtual void showRecordExtremes(const RecordExtremesTexts& rows, bool look3D) = 0;
     // The dialogs run on the members given; true on OK with the members as
     // the user left them, false on Cancel with them untouched.
-    virtual bool runDisplayPrint(DisplayPrintValues& values) = 0;
-    virtual bool runStaggerPlot(StaggerPlotValues& values) = 0;
+    virtual bool runDisplayPrint(DisplayPrintValues& values, bool look3D) = 0;
+    virtual bool runStaggerPlot(StaggerPlotValues& values, bool look3D) = 0;
 };
 
 // Cancels every dialog: for runs without a screen.
 class CancelledDisplayDialogs final : public DisplayCommandDialogs {
 public:
-    void showRecordExtremes(const RecordExtremesTexts&) override {}
-    bool runDisplayPrint(DisplayPrintValues&) override { return false; }
-    bool runStaggerPlot(StaggerPlotValues&) override { return false; }
+    void showRecordExtremes(const RecordExtremesTexts&, bool) override {}
+    bool runDisplayPrint(DisplayPrintValues&, bool) override { return false; }
+    bool runStaggerPlot(StaggerPlotValues&, bool) override { return false; }
 };
 
 struct DisplayCommandContext {
-    ChartView& chart;      // the settings, averagesValid and the panes
-    ChartHost& host;       // what is repainted
+    ChartView& chart;       // the settings, averagesValid and the panes
+    ChartHost& host;        // what is repainted
     DataFileContext& data;  // the store, the reading, its boxes and cursor
     DisplayCommandDialogs& dialogs;
+    const bool& appearance3D;  // the dialogs' look
 };
 
 // "&Records": shows the extremes of the records in memory; changes nothing.

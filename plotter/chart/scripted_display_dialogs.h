@@ -1,6 +1,7 @@
 #pragma once
 // Display command dialogs for tests: each dialog is answered by the function
-// a test sets (Cancel when none), and what each was given is written down.
+// a test sets (Cancel when none), and what each was given is written down,
+// with the look it was to open in.
 
 #include <functional>
 #include <vector>
@@ -11,13 +12,18 @@ namespace plotter {
 
 class ScriptedDisplayDialogs final : public DisplayCommandDialogs {
 public:
-    void showRecordExtremes(const RecordExtremesTexts& rows) override { recordsShown.push_back(rows); }
-    bool runDisplayPrint(DisplayPrintValues& values) override {
+    void showRecordExtremes(const RecordExtremesTexts& rows, bool look3D) override {
+        recordsShown.push_back(rows);
+        looks.push_back(look3D);
+    }
+    bool runDisplayPrint(DisplayPrintValues& values, bool look3D) override {
         displayGiven.push_back(values);
+        looks.push_back(look3D);
         return onDisplayPrint ? onDisplayPrint(values) : false;
     }
-    bool runStaggerPlot(StaggerPlotValues& values) override {
+    bool runStaggerPlot(StaggerPlotValues& values, bool look3D) override {
         staggerGiven.push_back(values);
+        looks.push_back(look3D);
         return onStagger ? onStagger(values) : false;
     }
 
@@ -26,6 +32,7 @@ public:
     std::vector<RecordExtremesTexts> recordsShown;
     std::vector<DisplayPrintValues> displayGiven;
     std::vector<StaggerPlotValues> staggerGiven;
+    std::vector<bool> looks;  // every dialog's look, in the order they opened
 };
 
 }  // namespace plotter

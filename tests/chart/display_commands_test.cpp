@@ -82,7 +82,7 @@ protected:
     ChartView chart{store, appearance3D, host, cursor};
     DataFileContext data{store, chart.settings, path, boxes, cursor, chart};
     ScriptedDisplayDialogs dialogs;
-    DisplayCommandContext ctx{chart, host, data, dialogs};
+    DisplayCommandContext ctx{chart, host, data, dialogs, appearance3D};
     platform::RecordingCanvas screen{{640, 480}};
 };
 
@@ -139,6 +139,17 @@ TEST_F(DisplayCommandsTest, RecordsShowsTheDialogAndChangesNothing) {
     EXPECT_TRUE(host.calls.empty());
     EXPECT_TRUE(boxes.calls().empty());
     EXPECT_EQ(store.lastIndex, 29);
+}
+
+TEST_F(DisplayCommandsTest, EveryDialogOpensInTheLookInForceThen) {
+    load(30);
+    recordsCommand(ctx);
+    appearance3D = false;
+    displayPrintOptionsCommand(ctx);
+    staggerPlotCommand(ctx);
+    appearance3D = true;
+    staggerPlotCommand(ctx);
+    EXPECT_EQ(dialogs.looks, (std::vector<bool>{true, false, false, true}));
 }
 
 // ---- Display and Print Options ---------------------------------------------

@@ -87,8 +87,9 @@ protected:
 
     // Starts the program as the command line would, and shows its window.
     plotter::app::CMainFrame& start(const std::string& dataFile) {
-        app = std::make_unique<plotter::app::CHlx20wApp>(
-            plotter::app::AppServices{boxes, chooser, cursor, help, displayDialogs});
+        plotter::app::AppServices services{boxes, chooser, cursor, help};
+        services.displayDialogs = &displayDialogs;
+        app = std::make_unique<plotter::app::CHlx20wApp>(services);
         plotter::app::CommandLine line;
         line.dataFilePath = dataFile;
         EXPECT_TRUE(app->initInstance(line));
