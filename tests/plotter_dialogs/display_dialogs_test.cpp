@@ -17,6 +17,7 @@
 
 #include "platform/scripted_message_boxes.h"
 #include "plotter/dialogs/display_options_dlg.h"
+#include "plotter/dialogs/qt_display_dialogs.h"
 #include "plotter/dialogs/records_dlg.h"
 #include "plotter/dialogs/stagger_plot_dlg.h"
 
@@ -263,6 +264,12 @@ TEST(StaggerPlotDlgTest, ValidationOnEveryOk) {
         EXPECT_EQ(dlg.focusWidget(), interval);
         EXPECT_EQ(interval->selectedText(), interval->text());
         EXPECT_EQ(dlg.values(), (StaggerPlotValues{0, 28, "01/01/89"})) << "members untouched";
+        // Put right, the next OK goes through.
+        interval->setText("7");
+        dlg.findChild<QPushButton*>("1")->click();
+        EXPECT_EQ(boxes.calls().size(), 1u);
+        EXPECT_EQ(dlg.result(), QDialog::Accepted);
+        EXPECT_EQ(dlg.values().intervalDays, 7);
     }
 }
 
@@ -292,6 +299,33 @@ TEST(StaggerPlotDlgTest, TypedTextReplacesTheSelectionAndEscapeCancels) {
         EXPECT_EQ(dlg.exec(), QDialog::Rejected);
         EXPECT_EQ(dlg.values(), (StaggerPlotValues{1, 28, "01/01/89"}));
     }
+}
+
+// ---- The commands' side ------------------------------------------------------
+
+TEST(QtDisplayDialogsTest, RunsEachDialogInTheLookGivenAndCopiesBackOnlyOnOk) {
+    QtDisplayDialogs dialogs;
+    StaggerPlotValues values{0, 28, "01/01/89"};
+    QTimer::singleShot(0, [] {
+        auto* dlg = dynamic_cast<TemplateDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dlg, nullptr);
+        EXPECT_FALSE(dlg->look3D());
+        dlg->findChild<QLineEdit*>("104")->setText("14");
+        QTest::keyClick(dlg->findChild<QLineEdit*>("104"), Qt::Key_Return);
+    });
+    EXPECT_TRUE(dialogs.runStaggerPlot(values, false));
+    EXPECT_EQ(values.intervalDays, 14);
+
+    DisplayPrintValues checks;
+    QTimer::singleShot(0, [] {
+        auto* dlg = dynamic_cast<TemplateDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dlg, nullptr);
+        EXPECT_TRUE(dlg->look3D());
+        dlg->findChild<QCheckBox*>("163")->setChecked(true);
+        QTest::keyClick(dlg, Qt::Key_Escape);
+    });
+    EXPECT_FALSE(dialogs.runDisplayPrint(checks, true));
+    EXPECT_EQ(checks.checks[37], 0);
 }
 
 }  // namespace
