@@ -12,6 +12,7 @@ constexpr const char* kChoices[] = {"Weeks (7 Days)", "Months (28 days)", "Years
 
 CGridResolutionDlg::CGridResolutionDlg(QWidget* parent, bool look3D)
     : TemplateDialog(parent, "Grid Resolution", 180, 88, look3D) {
+    setObjectName(QStringLiteral("102"));
     const struct {
         const char* title;
         int x;

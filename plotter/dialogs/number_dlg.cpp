@@ -6,6 +6,7 @@ namespace plotter::dialogs {
 
 CNumberDlg::CNumberDlg(QWidget* parent, const NumberDialogSpec& spec, bool look3D)
     : TemplateDialog(parent, QString::fromUtf8(spec.caption), 134, 52, look3D), spec_(spec) {
+    setObjectName(QString::number(spec.templateId));
     addStatic(0, QString::fromUtf8(spec.label), 7, 9, 74, 8);
     edit_ = addEdit(spec.editId, 84, 7, 40, 12);
     addButton(kIdOk, "OK", 17, 30, 40, 14, /*isDefault=*/true);

@@ -44,22 +44,30 @@ bool QtOptionDialogs::editGridResolution(GridResolution& choice, bool look3D) {
 std::optional<platform::Color> QtOptionDialogs::chooseColor(platform::Color initial,
                                                             CustomColors& customColors,
                                                             bool look3D) {
+    // Qt's own custom colours, put back before the dialog goes: Qt saves its
+    // set when a dialog is destroyed, and only when one was changed, so a slot
+    // is only touched where ours differ.
     CustomColors qtOwn{};
     for (int i = 0; i < kCustomColorCount; ++i) {
-        qtOwn[static_cast<std::size_t>(i)] = fromQColor(QColorDialog::customColor(i));
-        QColorDialog::setCustomColor(i, toQColor(customColors[static_cast<std::size_t>(i)]));
+        const auto slot = static_cast<std::size_t>(i);
+        qtOwn[slot] = fromQColor(QColorDialog::customColor(i));
+        if (qtOwn[slot] != customColors[slot]) {
+            QColorDialog::setCustomColor(i, toQColor(customColors[slot]));
+        }
     }
     std::optional<platform::Color> chosen;
     {
         QColorDialog dlg(toQColor(initial), owner_);
+        // Qt's dialog, never a desktop one, which would not offer our colours.
         dlg.setOption(QColorDialog::DontUseNativeDialog);
         applyDialogLook(dlg, look3D);
         if (dlg.exec() == QDialog::Accepted) chosen = fromQColor(dlg.selectedColor());
-        // Qt writes its custom colours to its settings when the dialog goes,
-        // so its own must be back by then.
         for (int i = 0; i < kCustomColorCount; ++i) {
-            customColors[static_cast<std::size_t>(i)] = fromQColor(QColorDialog::customColor(i));
-            QColorDialog::setCustomColor(i, toQColor(qtOwn[static_cast<std::size_t>(i)]));
+            const auto slot = static_cast<std::size_t>(i);
+            customColors[slot] = fromQColor(QColorDialog::customColor(i));
+            if (customColors[slot] != qtOwn[slot]) {
+                QColorDialog::setCustomColor(i, toQColor(qtOwn[slot]));
+            }
         }
     }
     return chosen;
