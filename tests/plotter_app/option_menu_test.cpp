@@ -14,6 +14,7 @@
 
 #include "app_fixture.h"
 #include "plotter/app/command_ids.h"
+#include "plotter/app/qt_services.h"
 #include "plotter/dialogs/qt_option_dialogs.h"
 
 namespace apptest {
@@ -184,6 +185,11 @@ TEST_F(OptionMenuTest, PositionDataFlipsItsCheckMark) {
     showOptionsMenu();
     EXPECT_EQ(settings().PosdataON, 1);
     EXPECT_TRUE(item->isChecked());
+}
+
+TEST(QtServicesTest, TheWindowsServicesCarryTheRealOptionDialogs) {
+    plotter::app::QtServices services;
+    EXPECT_EQ(services.services().optionDialogs, &services.optionDialogs);
 }
 
 }  // namespace
