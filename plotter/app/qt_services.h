@@ -8,6 +8,7 @@
 #include "plotter/app/help_window.h"
 #include "plotter/app/plotter_session.h"
 #include "plotter/dialogs/qt_display_dialogs.h"
+#include "plotter/dialogs/qt_option_dialogs.h"
 #include "plotter/res/strings.h"
 
 namespace plotter::app {
@@ -18,10 +19,12 @@ struct QtServices {
     platform::QtWaitCursor cursor;
     HelpWindow help;
     dialogs::QtDisplayDialogs displayDialogs;
+    dialogs::QtOptionDialogs optionDialogs;
 
     AppServices services() {
         AppServices services{boxes, chooser, cursor, help};
         services.displayDialogs = &displayDialogs;
+        services.optionDialogs = &optionDialogs;
         return services;
     }
     // Boxes and choosers shown once the main window exists belong to it.
@@ -29,6 +32,7 @@ struct QtServices {
         boxes.setOwner(owner);
         chooser.setOwner(owner);
         displayDialogs.setOwner(owner);
+        optionDialogs.setOwner(owner);
     }
 };
 
