@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <numeric>
+#include <span>
 
 #include "platform/number_text.h"
 #include "platform/wait_cursor.h"
@@ -162,14 +163,13 @@ int ValueScale::intervals() const {
 
 namespace {
 
-// Steps of 1, 2, 2.5 and 5 times powers of ten, from the first one not
-// below `least`.
+// Steps of the mantissas times powers of ten, from the first one not below
+// `least`, until one is accepted.
 template <class Accept>
-ValueScale firstNiceStep(double least, Accept accept) {
-    constexpr double kMantissas[] = {1.0, 2.0, 2.5, 5.0};
+ValueScale firstNiceStep(double least, std::span<const double> mantissas, Accept accept) {
     double power = std::pow(10.0, std::floor(std::log10(std::max(least, 1e-9))));
     for (int guard = 0; guard < 40; ++guard, power *= 10.0) {
-        for (double m : kMantissas) {
+        for (double m : mantissas) {
             const double step = m * power;
             if (step < least * (1 - 1e-12)) continue;
             if (auto scale = accept(step)) return *scale;
@@ -183,7 +183,8 @@ ValueScale firstNiceStep(double least, Accept accept) {
 ValueScale niceScale(double low, double high, int intervals) {
     intervals = std::max(1, intervals);
     if (!(high > low)) high = low + 1.0;
-    return firstNiceStep((high - low) / intervals, [&](double step) -> std::optional<ValueScale> {
+    constexpr double kRound[] = {1.0, 2.0, 2.5, 5.0};
+    return firstNiceStep((high - low) / intervals, kRound, [&](double step) -> std::optional<ValueScale> {
         const double lo = std::floor(low / step + 1e-9) * step;
         const double hi = std::ceil(high / step - 1e-9) * step;
         if ((hi - lo) / step > intervals + 1e-9) return std::nullopt;
@@ -194,7 +195,10 @@ ValueScale niceScale(double low, double high, int intervals) {
 ValueScale alignedScale(double low, double high, int intervals) {
     intervals = std::max(1, intervals);
     if (!(high > low)) high = low + 1.0;
-    return firstNiceStep((high - low) / intervals, [&](double step) -> std::optional<ValueScale> {
+    // More steps than the left scale's, since the count is fixed: 60, 120,
+    // 180 reads well enough and wastes far less of the pane than 100, 200.
+    constexpr double kFair[] = {1.0, 2.0, 2.5, 3.0, 4.0, 5.0, 6.0, 8.0};
+    return firstNiceStep((high - low) / intervals, kFair, [&](double step) -> std::optional<ValueScale> {
         const double lo = std::floor(low / step + 1e-9) * step;
         if (lo + intervals * step < high - 1e-9) return std::nullopt;
         return ValueScale{lo, lo + intervals * step, step};
@@ -277,9 +281,10 @@ std::string scaleLabel(double value, double step) {
     return platform::formatFixed(value + 0.0, whole ? 0 : 1);
 }
 
-// The values a scale must show: the daily values up to the 99.5th
-// percentile (one flare day would flatten a whole cycle) and every value of
-// the means; values beyond the scale are drawn at its edge.
+// The values a scale must show: every value of the means, and the daily
+// values, of the flux those from the 0.5th to the 99.5th percentile (the
+// flux of one flare day would flatten a whole cycle); values beyond the
+// scale are drawn at its edge.
 struct Extent {
     double low = 0.0, high = 0.0;
     bool any = false;
@@ -303,8 +308,9 @@ Extent extentOf(const std::vector<ExportLine>& lines, ExportAxis axis) {
         const auto at = [&](double q) {
             return daily[std::min(daily.size() - 1, static_cast<std::size_t>(q * double(daily.size())))];
         };
-        take(at(0.005));
-        take(at(0.995));
+        const bool trimmed = axis == ExportAxis::Flux;
+        take(trimmed ? at(0.005) : daily.front());
+        take(trimmed ? at(0.995) : daily.back());
     }
     return e;
 }

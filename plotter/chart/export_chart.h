@@ -76,8 +76,9 @@ struct ValueScale {
 // The smallest step of 1, 2, 2.5 or 5 times a power of ten that covers
 // `low` (kept when a multiple of the step) to `high` in at most `intervals`.
 ValueScale niceScale(double low, double high, int intervals);
-// A scale from `low` with exactly `intervals` steps that reaches `high`,
-// for the right axis to share the left axis's grid lines.
+// A scale from `low` with exactly `intervals` steps (1, 2, 2.5, 3, 4, 5, 6
+// or 8 times a power of ten) that reaches `high`, for the right axis to
+// share the left axis's grid lines.
 ValueScale alignedScale(double low, double high, int intervals);
 
 struct TimeTick {
