@@ -98,7 +98,8 @@ TEST_F(AppTest, EachFormatIsAValidFileOfItsKind) {
     const std::string pdf = testsupport::readText(dir.file("c.pdf"));
     EXPECT_TRUE(pdf.starts_with("%PDF-"));
     EXPECT_NE(pdf.find("%%EOF", pdf.size() - 16), std::string::npos);
-    EXPECT_NE(pdf.find("/MediaBox [0 0 600.000000 337.500000]"), std::string::npos);
+    // 800 x 450 pixels at 96 an inch, in whole points as Qt gives pages.
+    EXPECT_NE(pdf.find("/MediaBox [0 0 600.000000 338.000000]"), std::string::npos);
 
     QImage png;
     ASSERT_TRUE(png.load(QString::fromStdString(dir.file("c.png"))));
