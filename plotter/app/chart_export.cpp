@@ -36,8 +36,13 @@ QColor qColor(platform::Color c) {
 // UTF-8 (file names). The window's QtCanvas stays pixel-exact instead.
 class ExportCanvas final : public platform::Canvas {
 public:
-    ExportCanvas(QPainter& painter, QSize pixels, int factor)
+    // rasterHairlines: the output is a picture, so one-pixel lines may take
+    // Qt's much faster path for hairlines (its cosmetic pen), which a vector
+    // file would turn into lines of the viewer's thinnest width instead.
+    ExportCanvas(QPainter& painter, QSize pixels, int factor, bool rasterHairlines)
         : painter_(painter),
+          factor_(factor),
+          rasterHairlines_(rasterHairlines),
           size_{pixels.width() * factor, pixels.height() * factor},
           font_(QStringLiteral("DejaVu Sans")),
           metrics_(font_) {
@@ -136,6 +141,10 @@ private:
         QPen pen(qColor(pen_.color), std::max(1, pen_.width),
                  pen_.style == platform::PenStyle::Dot ? Qt::DotLine : Qt::SolidLine, Qt::RoundCap,
                  Qt::RoundJoin);
+        if (rasterHairlines_ && 2 * pen_.width <= 3 * factor_) {  // up to 1.5 pixels
+            pen.setWidth(1);
+            pen.setCosmetic(true);
+        }
         painter_.setPen(pen);
     }
     void toQt(std::span<const platform::Point> points) {
@@ -144,6 +153,8 @@ private:
     }
 
     QPainter& painter_;
+    int factor_;
+    bool rasterHairlines_;
     platform::Size size_;
     QFont font_;
     QFontMetrics metrics_;
@@ -162,9 +173,9 @@ int unitsPerPixel(int width, int height) {
     return std::clamp(32000 / std::max({width, height, 1}), 1, 4);
 }
 
-void paintOn(QPainter& painter, const ExportChart& chart, int width, int height) {
+void paintOn(QPainter& painter, const ExportChart& chart, int width, int height, bool raster) {
     const int factor = unitsPerPixel(width, height);
-    ExportCanvas canvas(painter, QSize(width, height), factor);
+    ExportCanvas canvas(painter, QSize(width, height), factor, raster);
     paintExportChart(canvas, chart, factor);
 }
 
@@ -219,7 +230,7 @@ QByteArray exportChartBytes(const ExportChart& chart, ExportFormat format, int w
         svg.setDescription(QString::fromStdString(chart.credit));
         QPainter painter;
         if (!painter.begin(&svg)) return {};
-        paintOn(painter, chart, width, height);
+        paintOn(painter, chart, width, height, false);
         painter.end();
         break;
     }
@@ -232,7 +243,7 @@ QByteArray exportChartBytes(const ExportChart& chart, ExportFormat format, int w
         pdf.setCreator(QStringLiteral("hlx202w"));
         QPainter painter;
         if (!painter.begin(&pdf)) return {};
-        paintOn(painter, chart, width, height);
+        paintOn(painter, chart, width, height, false);
         painter.end();
         break;
     }
@@ -242,7 +253,7 @@ QByteArray exportChartBytes(const ExportChart& chart, ExportFormat format, int w
         image.fill(Qt::white);
         {
             QPainter painter(&image);
-            paintOn(painter, chart, width, height);
+            paintOn(painter, chart, width, height, true);
         }
         // zlib's fastest level, as --render uses: most of the time is
         // encoding, and the file stays small.
