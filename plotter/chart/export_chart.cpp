@@ -228,7 +228,7 @@ std::vector<TimeTick> timeTicks(long firstDay, long lastDay, int width,
             break;
         }
     }
-    if (ticks.empty() && span > 3 * 366) {
+    if (ticks.empty()) {  // a long span, or months too close for their labels
         const double room = labelWidth("2000") + gap;
         int chosen = 0;
         for (int step : {1, 2, 5, 10, 20, 50, 100}) {

@@ -86,10 +86,10 @@ struct TimeTick {
     std::string label;  // "2014", or "Mar", "Jan 2016" on a month axis
 };
 
-// The ticks between firstDay and lastDay: years (every 1, 2, 5, 10, ...)
-// when the span is long, months (every 1, 2, 3 or 6) when it is short,
-// spaced so that labels as wide as labelWidth(text) do not meet over
-// `width` device units.
+// The ticks between firstDay and lastDay: months (every 1, 2, 3 or 6) when
+// the span is three years or less and they fit, else years (every 1, 2, 5,
+// 10, ...), spaced so that labels as wide as labelWidth(text) do not meet
+// over `width` device units; with fewer than two, the span's ends.
 std::vector<TimeTick> timeTicks(long firstDay, long lastDay, int width,
                                 const std::function<int(std::string_view)>& labelWidth);
 

@@ -189,6 +189,12 @@ TEST(ExportChart, TimeTicksAreYearsOrMonthsThatFit) {
         labels.push_back(t.label);
     EXPECT_EQ(labels, (std::vector<std::string>{"Jan 2014", "Jul", "Jan 2015", "Jul"}));
 
+    // Three years on a very narrow axis: no months fit, so years do.
+    labels.clear();
+    for (const auto& t : timeTicks(dayNumber({2013, 6, 1}), dayNumber({2016, 5, 1}), 200, eightEach))
+        labels.push_back(t.label);
+    EXPECT_EQ(labels, (std::vector<std::string>{"2014", "2015", "2016"}));
+
     // A few days: the ends in full.
     labels.clear();
     for (const auto& t : timeTicks(dayNumber({2016, 3, 2}), dayNumber({2016, 3, 9}), 800, eightEach))
