@@ -2,6 +2,7 @@
 // command's rules (exit codes, messages, settings left alone).
 
 #include <QImage>
+#include <QPainter>
 #include <QSvgRenderer>
 #include <cstdlib>
 #include <filesystem>
@@ -111,6 +112,24 @@ TEST_F(AppTest, EachFormatIsAValidFileOfItsKind) {
         for (int x = 0; x < rgb.width(); x += 3) colours.insert(rgb.pixel(x, y));
     EXPECT_GT(colours.size(), 100u);
     EXPECT_EQ(rgb.pixel(0, 0), qRgb(255, 255, 255));
+
+    // The SVG drawn by Qt's own renderer is the PNG's picture, but for
+    // anti-aliasing and the PNG's one-pixel hairlines.
+    QImage drawn(800, 450, QImage::Format_RGB32);
+    drawn.fill(Qt::white);
+    {
+        QPainter painter(&drawn);
+        renderer.render(&painter);
+    }
+    int differing = 0;
+    for (int y = 0; y < 450; ++y)
+        for (int x = 0; x < 800; ++x) {
+            const QRgb a = drawn.pixel(x, y), b = rgb.pixel(x, y);
+            if (std::abs(qRed(a) - qRed(b)) > 64 || std::abs(qGreen(a) - qGreen(b)) > 64 ||
+                std::abs(qBlue(a) - qBlue(b)) > 64)
+                ++differing;
+        }
+    EXPECT_LT(differing, 800 * 450 / 30) << differing;  // 1.4% when written
 
     // Nothing else was left in the folder, and no settings were written.
     EXPECT_EQ(dir.names(), (std::vector<std::string>{"c.pdf", "c.png", "c.svg", "config",
