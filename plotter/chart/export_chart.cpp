@@ -114,7 +114,11 @@ ExportChartBuild buildExportChart(RecordStore& store, const PlotSettings& settin
 
     ExportChart chart;
     chart.firstDay = spanFirst;
-    chart.lastDay = std::max(spanLast, spanFirst + 1);  // a one-day span still has a width
+    chart.lastDay = spanLast;
+    if (spanLast == spanFirst) {  // one day: in the middle of the three around it
+        --chart.firstDay;
+        ++chart.lastDay;
+    }
     chart.title = std::string(fileName) + ", " + isoDay(spanFirst) + " to " + isoDay(spanLast);
     chart.credit = kCredit;
 
@@ -276,9 +280,13 @@ std::vector<Point> reducePerColumn(const std::vector<Point>& points, int unitsPe
     return out;
 }
 
+// As many decimals as the step has (2.5 one, 0.25 two).
 std::string scaleLabel(double value, double step) {
-    const bool whole = std::abs(step - std::round(step)) < 1e-9;
-    return platform::formatFixed(value + 0.0, whole ? 0 : 1);
+    int decimals = 0;
+    for (double scaled = step; decimals < 3 && std::abs(scaled - std::round(scaled)) > 1e-6 * scaled;
+         scaled *= 10)
+        ++decimals;
+    return platform::formatFixed(value + 0.0, decimals);  // + 0.0: never "-0"
 }
 
 // The values a scale must show: every value of the means, and the daily

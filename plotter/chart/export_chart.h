@@ -45,8 +45,8 @@ struct ExportLine {
 struct ExportChart {
     std::string title;
     std::string credit;
-    long firstDay = 0;  // the time axis runs from firstDay to lastDay
-    long lastDay = 0;
+    long firstDay = 0;  // the time axis runs from firstDay to lastDay (a day
+    long lastDay = 0;   // more on either side of a span of one day)
     std::vector<ExportLine> lines;  // in drawing order; the legend names them
 };
 

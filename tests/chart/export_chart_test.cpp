@@ -301,6 +301,22 @@ TEST(ExportChart, LongSeriesKeepAtMostFourPointsAColumn) {
     }
 }
 
+TEST(ExportChart, OneDayStandsInTheMiddleWithFineScales) {
+    RecordStore store;
+    fill(store, {1995, 1, 5}, 1);
+    const auto build = buildExportChart(store, PlotSettings{}, "f", std::nullopt, std::nullopt);
+    ASSERT_TRUE(build.chart);
+    EXPECT_EQ(build.chart->title, "f, 1995-01-05 to 1995-01-05");
+    EXPECT_EQ(build.chart->firstDay, dayNumber({1995, 1, 4}));
+    EXPECT_EQ(build.chart->lastDay, dayNumber({1995, 1, 6}));
+    Painted p;
+    paint(p, *build.chart, {640, 480});
+    // A flux of 124 alone gets a scale of a fifth of a unit a step, and
+    // labels that tell the steps apart.
+    for (const char* label : {"124.0", "124.2", "125.2", "0", "60", "1995-01-04", "1995-01-06"})
+        EXPECT_TRUE(has(p.texts, label)) << label;
+}
+
 TEST(ExportChart, ATinyPictureStillGetsTitleAndLegend) {
     RecordStore store;
     fill(store, {1995, 1, 1}, 100);
