@@ -4,6 +4,9 @@
 //   --size WIDTHxHEIGHT   the picture's size (with --render; default 640x480)
 //   --print OUT.pdf       write the printed page as a PDF instead of opening a window
 //   --page letter|a4      the PDF's sheet (with --print; default letter)
+//   --export OUT          write the chart for sharing instead, as OUT's suffix
+//                         says: .svg, .pdf or .png (--size default 1600x900)
+//   --from / --to MM/DD/YY  the days the export shows (default: all)
 //   --                    ends the options
 // Everything after them, joined by single blanks, is taken whole as the one
 // path of the data file to open; nothing after them means none was given.
@@ -11,6 +14,8 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "plotter/core/solar_date.h"
 
 namespace plotter::app {
 
@@ -23,6 +28,9 @@ struct CommandLine {
     PaperSize paper = PaperSize::Letter;
     int width = 640;
     int height = 480;
+    std::optional<std::string> exportOut;
+    std::optional<CivilDate> exportFrom;
+    std::optional<CivilDate> exportTo;
 };
 
 struct CommandLineParse {

@@ -105,7 +105,7 @@ TEST_F(PrintTest, ExitCodesAndMessages) {
         {"--print", "", 2, "--print needs a file name"},
         {"--print out.pdf --page b5 r.dat", "", 2, "--page needs letter or a4"},
         {"--page a4 r.dat", "", 2, "--page goes with --print"},
-        {"--render out.png --print out.pdf r.dat", "", 2, "one at a time"},
+        {"--render out.png --print out.pdf r.dat", "", 2, "--print goes without --render and --export"},
         {"--print out.pdf r.dat", "SOURCE_DATE_EPOCH=yesterday", 2, "SOURCE_DATE_EPOCH"},
     };
     for (const Case& c : cases) {
