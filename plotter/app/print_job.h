@@ -45,6 +45,9 @@ public:
     bool printPage(PageRange range, const PageDrawer& drawPage) override;
     void previewPage(const PageDrawer& drawPage) override;
 
+    // The printer the dialogs start from and print on.
+    QPrinter& printer() { return *printer_; }
+
 private:
     QWidget* parent_;
     std::unique_ptr<QPrinter> printer_;

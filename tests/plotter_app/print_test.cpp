@@ -174,6 +174,20 @@ TEST_F(PrintTest, ThePrintDialogOffersPageOneOnlyAndThePreviewDrawsThePage) {
     });
     ui.previewPage(draw);
     EXPECT_GE(draws, 1);
+
+    // OK prints one page on the printer chosen, here a PDF file, in the
+    // page's own device units.
+    const std::string file = dir.file("printed.pdf");
+    ui.printer().setOutputFormat(QPrinter::PdfFormat);
+    ui.printer().setOutputFileName(QString::fromStdString(file));
+    platform::Size printable;
+    QTimer::singleShot(0, [] {
+        if (QWidget* w = QApplication::activeModalWidget()) static_cast<QDialog*>(w)->accept();
+    });
+    EXPECT_TRUE(ui.printPage({1, 1}, [&](platform::Canvas& canvas) { printable = canvas.deviceSize(); }));
+    EXPECT_EQ(testsupport::readText(file).compare(0, 5, "%PDF-"), 0);
+    EXPECT_GT(printable.cx, 7 * kPageDotsPerInch);
+    EXPECT_LT(printable.cx, 9 * kPageDotsPerInch);
 }
 
 // A long file reduced per device column before it reaches the device draws
