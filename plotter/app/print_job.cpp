@@ -38,22 +38,28 @@ bool paintPrintedPage(QPaintDevice& device, const PageDrawer& drawPage) {
     return painter.end();
 }
 
-QtPrintUi::QtPrintUi(QWidget* parent)
-    : parent_(parent), printer_(std::make_unique<QPrinter>(QPrinter::HighResolution)) {}
+QtPrintUi::QtPrintUi(QWidget* parent) : parent_(parent) {}
 
 QtPrintUi::~QtPrintUi() = default;
 
+QPrinter& QtPrintUi::printer() {
+    if (!printer_) printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    return *printer_;
+}
+
 bool QtPrintUi::printPage(PageRange range, const PageDrawer& drawPage) {
-    QPrintDialog dialog(printer_.get(), parent_);
+    QPrinter& device = printer();
+    QPrintDialog dialog(&device, parent_);
     dialog.setMinMax(range.minPage, range.maxPage);
     if (dialog.exec() != QDialog::Accepted) return false;
-    printer_->setResolution(kPageDotsPerInch);
-    return paintPrintedPage(*printer_, drawPage);
+    device.setResolution(kPageDotsPerInch);
+    return paintPrintedPage(device, drawPage);
 }
 
 void QtPrintUi::previewPage(const PageDrawer& drawPage) {
-    printer_->setResolution(kPageDotsPerInch);
-    QPrintPreviewDialog preview(printer_.get(), parent_);
+    QPrinter& device = printer();
+    device.setResolution(kPageDotsPerInch);
+    QPrintPreviewDialog preview(&device, parent_);
     // The preview draws (and its own print button prints) by the same routine.
     QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
                      [&drawPage](QPrinter* printer) {

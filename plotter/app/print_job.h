@@ -37,8 +37,9 @@ bool paintPrintedPage(QPaintDevice& device, const PageDrawer& drawPage);
 
 class QtPrintUi final : public PrintUi {
 public:
-    // Dialogs belong to parent. The printer is kept between jobs, so the
-    // dialog offers the printer and settings chosen last.
+    // Dialogs belong to parent. The printer is made at the first job (asking
+    // the system for its printers can take a while) and kept between jobs,
+    // so the dialog offers the printer and settings chosen last.
     explicit QtPrintUi(QWidget* parent);
     ~QtPrintUi() override;
 
@@ -46,7 +47,7 @@ public:
     void previewPage(const PageDrawer& drawPage) override;
 
     // The printer the dialogs start from and print on.
-    QPrinter& printer() { return *printer_; }
+    QPrinter& printer();
 
 private:
     QWidget* parent_;
