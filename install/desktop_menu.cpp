@@ -18,8 +18,7 @@ std::string groupStem(std::string_view group) {
 
 // The file name of a command line's program, without its extension: the
 // name Program Manager gives an item that has none.
-std::string programTitle(std::string_view commandLine) {
-    const std::vector<std::string> words = splitCommandLine(commandLine);
+std::string programTitle(const std::vector<std::string>& words) {
     if (words.empty()) return {};
     std::string name = words.front();
     if (const std::size_t slash = name.find_last_of("/\\"); slash != std::string::npos)
@@ -28,9 +27,22 @@ std::string programTitle(std::string_view commandLine) {
     return name;
 }
 
+// Fields at commas; a comma inside the double quotes of the command line
+// (the first field) belongs to it.
 std::vector<std::string> splitAtCommas(std::string_view text) {
     std::vector<std::string> fields;
     std::size_t start = 0;
+    bool quoted = false;
+    std::size_t firstEnd = 0;
+    for (; firstEnd < text.size(); ++firstEnd) {
+        const char c = text[firstEnd];
+        if (c == '"') quoted = !quoted;
+        else if (quoted && c == '\\' && firstEnd + 1 < text.size()) ++firstEnd;
+        else if (!quoted && c == ',') break;
+    }
+    if (firstEnd >= text.size()) return {std::string{text}};
+    fields.emplace_back(text.substr(0, firstEnd));
+    start = firstEnd + 1;
     while (true) {
         const std::size_t comma = text.find(',', start);
         fields.emplace_back(text.substr(start, comma - start));
@@ -139,11 +151,12 @@ bool DesktopMenu::addItem(std::string_view arguments) {
     // Fields as Program Manager reads them: command line, name, icon file,
     // icon index, two positions, working directory (which takes any commas left).
     std::vector<std::string> fields = splitAtCommas(arguments);
-    const std::string commandLine = fields[0];
-    const std::string exec = execValue(commandLine);
+    // The command line is words quoted as joinQuotedWords writes them.
+    const std::vector<std::string> words = splitQuotedWords(fields[0]);
+    const std::string exec = execValue(words);
     if (exec.empty()) return false;
     std::string itemName = fields.size() > 1 ? fields[1] : std::string{};
-    if (itemName.empty()) itemName = programTitle(commandLine);
+    if (itemName.empty()) itemName = programTitle(words);
     if (itemName.empty()) return false;
     const std::string iconPath = fields.size() > 2 ? fields[2] : std::string{};
     std::string workDir;

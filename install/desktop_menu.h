@@ -12,7 +12,9 @@
 // makes a group (or takes the existing one) and makes it current; ShowGroup
 // changes nothing on disk and only makes an existing group current;
 // AddItem and DeleteItem work on the current group; DeleteGroup removes the
-// group's submenu and every entry in it.
+// group's submenu and every entry in it. An item's command line is read as
+// words quoted the way joinQuotedWords writes them (the group step sends it
+// so), and a comma inside its quotes stays in it.
 
 #include <optional>
 #include <string>

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
 #include <iterator>
 
 #include "install/free_space.h"
@@ -165,12 +164,8 @@ bool InstallFlow::runInstallation() {
 }
 
 void InstallFlow::showReadMe() {
-    std::ifstream file(app_.siblingPath("TXT"), std::ios::binary);
-    if (!file.is_open()) return;
-    std::string bytes(kReadMeLimit, '\0');
-    file.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    bytes.resize(static_cast<std::size_t>(file.gcount()));
-    file.close();
+    std::string bytes;
+    if (!readRegularFile(app_.siblingPath("TXT"), bytes, kReadMeLimit)) return;
     s_.ui.readMe(app_.readTitle, readMeText(bytes));
 }
 

@@ -193,7 +193,7 @@ bool RegistrationFile::registerAssociation(const std::string& className,
     if (packageChanged) runTool({"update-mime-database", folders_.dataHome + "/mime"});
 
     const std::string opener = "[Desktop Entry]\nType=Application\nName=" + desktopStringValue(title) +
-                               "\nExec=" + execValue(command, true) + "\nMimeType=" + mimeType +
+                               "\nExec=" + execValue(splitQuotedWords(command), true) + "\nMimeType=" + mimeType +
                                ";\nNoDisplay=true\n";
     if (!makeFolder(folders_.dataHome + "/applications") ||
         !writeFileIfChanged(openerEntryPath(className), opener))

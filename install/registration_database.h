@@ -11,7 +11,8 @@
 // line ends in a value, are written as %XX.
 //
 // When the pairs give an extension a class (".dat" = "HLX.Data") and that
-// class an open command ("HLX.Data\shell\open\command" = "/path/prog %1"),
+// class an open command ("HLX.Data\shell\open\command" = "/path/prog %1",
+// its words quoted as joinQuotedWords writes them),
 // the association is also registered with the desktop: a MIME type for the
 // extension (a shared-mime-info package, after which update-mime-database
 // runs when it is installed), a hidden desktop entry that opens the file

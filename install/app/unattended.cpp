@@ -81,6 +81,15 @@ void UnattendedUi::success() { std::cerr << "Setup Success: The setup process wa
 int runUnattended(const std::string& programPath, const std::optional<std::string>& directory) {
     CInstallApp app;
     app.programPath = programPath;
+    // Interactively a missing script still leads through the dialogs; here
+    // there would be nothing to do, which is almost surely a mistake.
+    const std::string scriptPath = app.siblingPath("INF");
+    std::string script;
+    if (!readRegularFile(scriptPath, script, 0)) {
+        std::cerr << "install: no installation script: " << scriptPath
+                  << " is missing or not a regular file; nothing was installed\n";
+        return 1;
+    }
     UnattendedUi ui(directory);
     // Questions are answered No or Cancel, so an insert-disk prompt fails the copy.
     platform::StreamMessageBoxes boxes("install", false);
