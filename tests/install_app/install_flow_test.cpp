@@ -1,7 +1,14 @@
 // The installation flow driven by scripted dialogs: the wizard's paths, the
 // installation sequence and its closing steps, and the unattended answers.
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <filesystem>
+#include <functional>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -342,6 +349,34 @@ TEST_F(FlowTest, ReadMeIsSkippedWithoutItsFileAndCutAtTheLimit) {
     EXPECT_EQ(rig.ui.lastReadMeBody, std::string(30000, 'r'));
 }
 
+// Runs work; when it has not ended within seconds, opens every FIFO for
+// writing once, which lets a reader blocked on it go on, so that a hang shows
+// as a failure and not as a test that never ends.
+bool endsWithoutWaitingOnFifos(const std::vector<std::string>& fifos, const std::function<void()>& work) {
+    auto done = std::async(std::launch::async, work);
+    if (done.wait_for(std::chrono::seconds(5)) == std::future_status::ready) return true;
+    while (done.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready) {
+        for (const std::string& fifo : fifos) {
+            const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0) ::close(fd);
+        }
+    }
+    return false;
+}
+
+TEST_F(FlowTest, FifosNamedLikeTheCompanionFilesAreNotRead) {
+    const std::vector<std::string> fifos = {dist + "/install.INF", dist + "/install.TXT", dist + "/install.BMP"};
+    for (const std::string& fifo : fifos) ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0) << fifo;
+    rig.ui.destinationAnswers = {{IDC_CONTINUE, dest}};
+    bool succeeded = false;
+    EXPECT_TRUE(endsWithoutWaitingOnFifos(fifos, [&] { succeeded = flow().run(); }));
+    // As without a script: nothing to copy, no read-me, success.
+    EXPECT_TRUE(succeeded);
+    EXPECT_TRUE(rig.entries("read me").empty());
+    EXPECT_TRUE(app.sections.empty());
+    EXPECT_EQ(app.messageBoxTitle, "Application Message");
+}
+
 TEST_F(FlowTest, WithoutAScriptNothingIsCopiedAndSetupSucceeds) {
     rig.ui.destinationAnswers = {{IDC_CONTINUE, ""}};
     EXPECT_TRUE(flow().run());
@@ -396,6 +431,17 @@ TEST_F(FlowTest, UnattendedTakesEveryPartAndFailsOnTooLittleSpace) {
     EXPECT_EQ(app.destination, dest + "/given");
     for (const SetupSection& section : app.sections) EXPECT_TRUE(section.chosen) << section.description;
     EXPECT_FALSE(fs::exists(dest + "/given"));
+}
+
+TEST_F(FlowTest, UnattendedWithoutAScriptFailsAndTouchesNothing) {
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(runUnattended(app.programPath, dest), 1);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said, "install: no installation script: " + dist +
+                        "/install.INF is missing or not a regular file; nothing was installed\n");
+    EXPECT_FALSE(fs::exists(dest));
+    EXPECT_FALSE(fs::exists(sandbox.configHome()));
+    EXPECT_FALSE(fs::exists(sandbox.dataHome()));
 }
 
 }  // namespace
