@@ -152,5 +152,56 @@ TEST_F(DistributionTest, UnattendedRunsSucceedOrFailWithTheirExitCodes) {
     EXPECT_NE(testing::Sandbox::read(errors).find("usage: install --unattended"), std::string::npos);
 }
 
+// The script empties the folder it makes; it must never empty one that holds
+// its own sources or someone's files. It runs here from a copy of its folder.
+TEST_F(DistributionTest, MakesOnlyNewOrItsOwnFolders) {
+    const std::string tree = sandbox.path("tree");
+    fs::create_directories(tree + "/dist");
+    for (const char* name : {"make_distribution.sh", "make_images.py", "install.INF.in", "install.TXT"})
+        fs::copy_file(std::string(HLX_SOURCE_ROOT) + "/dist/" + name, tree + "/dist/" + name);
+    testsupport::writeText(tree + "/README.md", "the sources\n");
+    const std::string errors = sandbox.path("errors.txt");
+    auto make = [&](const std::string& out) {
+        return runProgram({"/bin/sh", tree + "/dist/make_distribution.sh", "--out", out, "--installer",
+                           HLX_INSTALL_PROGRAM, "--plotter", plotter, "--help-file", help, "--data", data,
+                           "--no-strip"},
+                          errors);
+    };
+    const std::vector<std::string> sources = {tree + "/README.md", tree + "/dist/make_distribution.sh",
+                                              tree + "/dist/install.INF.in"};
+
+    const struct {
+        const char* name;
+        std::string out;
+    } refused[] = {{"the script's own folder", tree + "/dist"},
+                   {"the source tree", tree},
+                   {"a folder above it", sandbox.root()},
+                   {"the same folder spelt otherwise", tree + "/dist/../dist/."}};
+    for (const auto& row : refused) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(make(row.out), 1);
+        EXPECT_NE(testing::Sandbox::read(errors).find("refusing"), std::string::npos) << testing::Sandbox::read(errors);
+        for (const std::string& file : sources) EXPECT_TRUE(fs::exists(file)) << file;
+    }
+
+    // Someone's folder with files in it stays as it is.
+    const std::string theirs = sandbox.path("theirs");
+    fs::create_directories(theirs);
+    testsupport::writeText(theirs + "/letter.txt", "keep me\n");
+    EXPECT_EQ(make(theirs), 1);
+    EXPECT_EQ(testing::Sandbox::read(theirs + "/letter.txt"), "keep me\n");
+
+    // A new folder, an empty one, and a folder the script made before.
+    const std::string fresh = sandbox.path("fresh");
+    ASSERT_EQ(make(fresh), 0) << testing::Sandbox::read(errors);
+    EXPECT_TRUE(fs::exists(fresh + "/install.INF"));
+    testsupport::writeText(fresh + "/stale.txt", "from before\n");
+    ASSERT_EQ(make(fresh), 0) << testing::Sandbox::read(errors);
+    EXPECT_FALSE(fs::exists(fresh + "/stale.txt"));
+    const std::string empty = sandbox.path("empty");
+    fs::create_directories(empty);
+    EXPECT_EQ(make(empty), 0) << testing::Sandbox::read(errors);
+}
+
 }  // namespace
 }  // namespace install
