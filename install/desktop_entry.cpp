@@ -1,5 +1,6 @@
 #include "install/desktop_entry.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -163,6 +164,23 @@ std::string xmlEscaped(std::string_view text) {
         }
     }
     return out;
+}
+
+bool makeFolders(const std::string& path, InstallRecorder* recorder) {
+    std::error_code error;
+    if (std::filesystem::is_directory(path, error)) return true;
+    const std::filesystem::path target{path};
+    std::filesystem::path level;
+    for (const auto& part : target) {
+        level /= part;
+        if (part.empty() || std::filesystem::is_directory(level, error)) continue;
+        if (::mkdir(level.c_str(), 0777) != 0) {
+            if (errno == EEXIST) continue;  // made meanwhile by someone else
+            return false;
+        }
+        if (recorder != nullptr) recorder->madeDirectory(level.string());
+    }
+    return std::filesystem::is_directory(path, error);
 }
 
 bool writeFileIfChanged(const std::string& path, std::string_view contents, bool* changed) {

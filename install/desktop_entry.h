@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "install/install_recorder.h"
+
 namespace install {
 
 // The base folders of the freedesktop data and configuration files.
@@ -56,6 +58,11 @@ std::string execValue(const std::vector<std::string>& words, bool fileArgument =
 
 // Text made safe inside XML character data and attribute values.
 std::string xmlEscaped(std::string_view text);
+
+// Creates a folder and any missing folders above it, telling the recorder
+// (when there is one) of each it created, top first. True when path is a
+// folder afterwards.
+bool makeFolders(const std::string& path, InstallRecorder* recorder);
 
 // Writes a file only when its contents differ from what is there; true
 // when the file now holds contents. *changed tells whether it was written.

@@ -52,10 +52,13 @@ std::vector<std::string> splitAtCommas(std::string_view text) {
     return fields;
 }
 
-bool usableFolder(const std::string& path) {
+bool usableFolder(const std::string& path, InstallRecorder* recorder) {
+    return makeFolders(path, recorder) && ::access(path.c_str(), W_OK | X_OK) == 0;
+}
+
+bool exists(const std::string& path) {
     std::error_code error;
-    std::filesystem::create_directories(path, error);
-    return std::filesystem::is_directory(path, error) && ::access(path.c_str(), W_OK | X_OK) == 0;
+    return std::filesystem::exists(path, error);
 }
 
 bool removeFile(const std::string& path) {
@@ -90,8 +93,8 @@ std::string DesktopMenu::itemEntryPath(std::string_view group, std::string_view 
 }
 
 bool DesktopMenu::start() {
-    return usableFolder(applicationsFolder()) && usableFolder(directoriesFolder()) &&
-           usableFolder(menusFolder());
+    return usableFolder(applicationsFolder(), recorder_) && usableFolder(directoriesFolder(), recorder_) &&
+           usableFolder(menusFolder(), recorder_);
 }
 
 bool DesktopMenu::execute(std::string_view command) {
@@ -118,7 +121,9 @@ bool DesktopMenu::createGroup(std::string_view group) {
     if (group.empty()) return false;
     const std::string entry =
         "[Desktop Entry]\nType=Directory\nName=" + desktopStringValue(platform::utf8FromAnsi(group)) + "\n";
+    const bool isNew = !exists(directoryEntryPath(group));
     if (!writeFileIfChanged(directoryEntryPath(group), entry)) return false;
+    if (isNew && recorder_ != nullptr) recorder_->madeMenuGroup(group);
     if (!writeMenuFile(group)) return false;
     currentGroup_ = std::string{group};
     return true;
@@ -168,6 +173,7 @@ bool DesktopMenu::addItem(std::string_view arguments) {
     if (!iconPath.empty()) entry += "Icon=" + desktopStringValue(iconPath) + "\n";
     if (!workDir.empty()) entry += "Path=" + desktopStringValue(workDir) + "\n";
     if (!writeFileIfChanged(itemEntryPath(*currentGroup_, itemName), entry)) return false;
+    if (recorder_ != nullptr) recorder_->madeMenuItem(*currentGroup_, itemName);
     return writeMenuFile(*currentGroup_);
 }
 
@@ -175,6 +181,18 @@ bool DesktopMenu::deleteItem(std::string_view item) {
     if (!currentGroup_) return false;
     const bool removed = removeFile(itemEntryPath(*currentGroup_, item));
     return writeMenuFile(*currentGroup_) && removed;
+}
+
+bool DesktopMenu::removeItem(std::string_view group, std::string_view item) {
+    const bool removed = removeFile(itemEntryPath(group, item));
+    if (exists(menuFilePath(group))) writeMenuFile(group);
+    return removed;
+}
+
+DesktopMenu::GroupRemoval DesktopMenu::removeGroupIfEmpty(std::string_view group) {
+    if (!exists(directoryEntryPath(group)) && !exists(menuFilePath(group))) return GroupRemoval::AlreadyGone;
+    if (!entryFileNames(group).empty()) return GroupRemoval::NotEmpty;
+    return deleteGroup(group) ? GroupRemoval::Removed : GroupRemoval::AlreadyGone;
 }
 
 std::vector<std::string> DesktopMenu::entryFileNames(std::string_view group) const {

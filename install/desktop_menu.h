@@ -35,6 +35,15 @@ public:
     // One command in the formats the group step sends; false for a text it
     // does not know, a command without a current group, or a failed write.
     bool execute(std::string_view command) override;
+    void setRecorder(InstallRecorder* recorder) override { recorder_ = recorder; }
+
+    // Undoing an installation's menu, without making any folder: removeItem
+    // takes one item's entry out of its group (true when it was there);
+    // removeGroupIfEmpty removes a group's submenu when no item is left in
+    // it (false when items are left, or there was no such group).
+    bool removeItem(std::string_view group, std::string_view item);
+    enum class GroupRemoval { Removed, AlreadyGone, NotEmpty };
+    GroupRemoval removeGroupIfEmpty(std::string_view group);
 
     std::string directoryEntryPath(std::string_view group) const;
     std::string menuFilePath(std::string_view group) const;
@@ -55,6 +64,7 @@ private:
 
     DesktopFolders folders_;
     std::optional<std::string> currentGroup_;
+    InstallRecorder* recorder_ = nullptr;
 };
 
 }  // namespace install

@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "install/free_space.h"
+#include "install/install_manifest.h"
 #include "install/install_strings.h"
 
 namespace install {
@@ -149,13 +150,30 @@ int InstallFlow::askDestination() {
 
 bool InstallFlow::runInstallation() {
     app_.setStandardDirectories();
-    CopyStep copy(app_, s_.boxes, s_.ui.copyWindow());
-    if (!copy.copyAllFiles()) {
-        s_.ui.failed();
-        return false;
+    {
+        // Everything the installation makes goes into the manifest as it is
+        // made, so that a failed or cancelled run can be undone as well.
+        InstallManifest manifest(manifestPath(app_.destination));
+        struct Recording {
+            FlowServices& s;
+            Recording(FlowServices& services, InstallRecorder* recorder) : s(services) {
+                s.registry.setRecorder(recorder);
+                s.programManager.setRecorder(recorder);
+            }
+            ~Recording() {
+                s.registry.setRecorder(nullptr);
+                s.programManager.setRecorder(nullptr);
+            }
+        } recording{s_, &manifest};
+        CopyStep copy(app_, s_.boxes, s_.ui.copyWindow());
+        copy.setRecorder(&manifest);
+        if (!copy.copyAllFiles()) {
+            s_.ui.failed();
+            return false;
+        }
+        registerFileTypes(app_, s_.registry);
+        updateProgramManager(app_, s_.programManager, s_.boxes);
     }
-    registerFileTypes(app_, s_.registry);
-    updateProgramManager(app_, s_.programManager, s_.boxes);
     showReadMe();
     s_.ui.success();
     openExitRun();

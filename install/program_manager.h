@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "install/install_app.h"
+#include "install/install_recorder.h"
 #include "install/registration_database.h"
 #include "platform/message_box.h"
 
@@ -30,6 +31,8 @@ public:
     virtual bool start() = 0;
     // Carries out one command text; false when it was not carried out.
     virtual bool execute(std::string_view command) = 0;
+    // Where to report what the commands make from now on (null: nowhere).
+    virtual void setRecorder(InstallRecorder*) {}
 };
 
 // The command texts. The receiver is ours and takes text of any length, so
