@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <map>
 #include <optional>
 #include <ranges>
 #include <set>
@@ -31,6 +32,14 @@ public:
 
     // Files, menu entries, associations and registrations, newest first.
     void firstPass(const std::vector<ManifestRecord>& records, const std::set<std::string>& madeDirectories) {
+        // A key set more than once (installed twice over) goes back to what
+        // it held before the first time, once it still holds the last value.
+        std::map<std::string, std::optional<std::string>> firstPrevious;
+        for (const ManifestRecord& record : records)
+            if (record.kind == "reg")
+                firstPrevious.try_emplace(platform::asciiLowerCased(record.fields[0]),
+                                          record.fields.size() > 2 ? std::optional<std::string>{record.fields[2]}
+                                                                   : std::nullopt);
         for (const ManifestRecord& record : std::views::reverse(records)) {
             const auto& f = record.fields;
             if (record.kind == "file" && once(f[2])) {
@@ -50,7 +59,7 @@ public:
                 if (registry_.forgetAssociation(f[0], madeDirectories.contains(registry_.mimeFolder())))
                     removed("file association of " + quoted(f[0]));
             } else if (record.kind == "reg" && once("reg\t" + platform::asciiLowerCased(f[0]))) {
-                registration(f[0], f[1], f.size() > 2 ? std::optional<std::string>{f[2]} : std::nullopt);
+                registration(f[0], f[1], firstPrevious.at(platform::asciiLowerCased(f[0])));
             }
         }
     }

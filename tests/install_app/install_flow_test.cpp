@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -15,7 +16,11 @@
 #include <gtest/gtest.h>
 
 #include "install/app/unattended.h"
+#include "install/desktop_menu.h"
 #include "install/install_flow.h"
+#include "install/install_manifest.h"
+#include "install/registration_database.h"
+#include "install/uninstaller.h"
 #include "tests/install_app/flow_fakes.h"
 #include "tests/install_model/sandbox.h"
 #include "tests/support/temp_dir.h"
@@ -289,6 +294,21 @@ TEST_F(FlowTest, CancelledCopyFailsAndStopsThere) {
     EXPECT_FALSE(fs::exists(dest + "/Help.bin"));
 }
 
+TEST_F(FlowTest, ACancelledRunCanBeUndone) {
+    writeScript(kThreeParts);
+    rig.ui.destinationAnswers = {{IDC_CONTINUE, dest}};
+    rig.ui.copyFake().cancelAtPump = 2;  // the pump after the first file
+    EXPECT_FALSE(flow().run());
+    ASSERT_TRUE(fs::exists(dest + "/Program.bin"));
+
+    DesktopMenu menu;
+    RegistrationFile registry;
+    const UninstallReport report = uninstall(dest, menu, registry);
+    EXPECT_TRUE(report.complete()) << uninstallReportText(report);
+    EXPECT_EQ(report.removed, (std::vector<std::string>{dest + "/Program.bin", manifestPath(dest), dest + "/"}));
+    EXPECT_FALSE(fs::exists(dest));
+}
+
 TEST_F(FlowTest, MissingSourceAsksForTheDisk) {
     const struct {
         const char* name;
@@ -405,13 +425,26 @@ TEST(CommandLine, Forms) {
         // A relative folder is one below where the command runs.
         {{"--unattended", "--dir", "rel/x"}, Mode::Unattended,
          (std::filesystem::current_path() / "rel/x").string()},
+        {{"--uninstall", "/opt/hx"}, Mode::Uninstall, "/opt/hx"},
+        {{"--unattended", "--uninstall=/opt/hx"}, Mode::Uninstall, "/opt/hx"},
+        {{"--uninstall", "rel/x", "--unattended"}, Mode::Uninstall,
+         (std::filesystem::current_path() / "rel/x").string()},
+        {{"--uninstall"}, Mode::UsageError, {}},
+        {{"--uninstall="}, Mode::UsageError, {}},
+        {{"--uninstall", "/a", "--uninstall", "/b"}, Mode::UsageError, {}},
+        {{"--uninstall", "/a", "--dir", "/b"}, Mode::UsageError, {}},
+        {{"--uninstall", "/a", "extra"}, Mode::UsageError, {}},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(::testing::PrintToString(row.arguments));
         const CommandLine line = parseCommandLine(row.arguments);
         EXPECT_EQ(line.mode, row.mode);
-        if (row.mode != Mode::UsageError) EXPECT_EQ(line.directory, row.directory);
-        else EXPECT_FALSE(line.error.empty());
+        if (row.mode != Mode::UsageError) {
+            EXPECT_EQ(line.directory, row.directory);
+            EXPECT_EQ(line.unattended, std::ranges::count(row.arguments, std::string{"--unattended"}) > 0);
+        } else {
+            EXPECT_FALSE(line.error.empty());
+        }
     }
 }
 
