@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <future>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@
 #include "install/install_manifest.h"
 #include "install/registration_database.h"
 #include "install/uninstaller.h"
+#include "platform/scripted_message_boxes.h"
 #include "tests/install_app/flow_fakes.h"
 #include "tests/install_model/sandbox.h"
 #include "tests/support/temp_dir.h"
@@ -307,6 +309,35 @@ TEST_F(FlowTest, ACancelledRunCanBeUndone) {
     EXPECT_TRUE(report.complete()) << uninstallReportText(report);
     EXPECT_EQ(report.removed, (std::vector<std::string>{dest + "/Program.bin", manifestPath(dest), dest + "/"}));
     EXPECT_FALSE(fs::exists(dest));
+}
+
+TEST_F(FlowTest, UninstallAsksFirstAndShowsWhatItDid) {
+    writeScript(kThreeParts);
+    rig.ui.destinationAnswers = {{IDC_CONTINUE, dest}};
+    ASSERT_TRUE(flow().run());
+    std::ostringstream out;
+
+    platform::ScriptedMessageBoxes no;  // a question is answered No unless told
+    EXPECT_EQ(runUninstall(dest, false, no, out), 1);
+    ASSERT_EQ(no.calls().size(), 1u);
+    EXPECT_EQ(no.calls()[0].text, "Remove everything that was installed in " + dest +
+                                      "?\n\nFiles changed since the installation are kept.");
+    EXPECT_EQ(no.calls()[0].style, platform::MB_YESNO | platform::MB_ICONQUESTION);
+    EXPECT_TRUE(fs::exists(dest + "/Program.bin"));
+
+    platform::ScriptedMessageBoxes yes;
+    yes.pushAnswer(platform::IDYES);
+    EXPECT_EQ(runUninstall(dest, false, yes, out), 0);
+    ASSERT_EQ(yes.calls().size(), 2u);
+    EXPECT_EQ(yes.calls()[1].text, "Everything that was installed in " + dest + " has been removed.");
+    EXPECT_EQ(yes.calls()[1].caption, "Uninstall");
+    EXPECT_FALSE(fs::exists(dest));
+    EXPECT_TRUE(out.str().ends_with("Uninstall complete: 5 removed.\n")) << out.str();
+
+    // Unattended: no box at all.
+    platform::ScriptedMessageBoxes none;
+    EXPECT_EQ(runUninstall(dest, true, none, out), 1);
+    EXPECT_TRUE(none.calls().empty());
 }
 
 TEST_F(FlowTest, MissingSourceAsksForTheDisk) {
