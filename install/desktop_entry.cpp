@@ -40,13 +40,17 @@ std::vector<std::string> plainWords(std::string_view line) {
     return words;
 }
 
-// An argument as the Exec rules want it, before the string escapes; with
-// doublePercent the percent signs become %% (no field codes in our words).
-std::string quotedArgument(std::string_view word, bool doublePercent = true) {
-    static constexpr std::string_view reserved = " \t\n\"'\\><~|&;$*?#()`";
+// An argument as the Exec rules want it, before the string escapes: the
+// percent signs become %% (no field codes in our words). For the command
+// lines that travel to the receivers, the percent signs stay and a comma is
+// quoted too, so that it cannot end the field.
+enum class Quoting { Exec, Transport };
+std::string quotedArgument(std::string_view word, Quoting quoting = Quoting::Exec) {
+    const std::string_view reserved =
+        quoting == Quoting::Exec ? " \t\n\"'\\><~|&;$*?#()`" : " \t\n\"'\\><~|&;$*?#()`,";
     std::string body;
     for (char c : word) {
-        if (c == '%' && doublePercent) body += "%%";
+        if (c == '%' && quoting == Quoting::Exec) body += "%%";
         else body += c;
     }
     if (!word.empty() && word.find_first_of(reserved) == std::string_view::npos) return body;
@@ -118,7 +122,7 @@ std::string joinQuotedWords(const std::vector<std::string>& words) {
     std::string line;
     for (const std::string& word : words) {
         if (!line.empty()) line += ' ';
-        line += quotedArgument(word, false);
+        line += quotedArgument(word, Quoting::Transport);
     }
     return line;
 }

@@ -42,8 +42,8 @@ std::string fileNamePart(std::string_view name);
 std::vector<std::string> scriptWords(std::string_view commandLine);
 
 // Words joined into one command line that splitQuotedWords reads back as the
-// same words: a word that is empty or holds a blank, a quote or another
-// character the Desktop Entry rules reserve is put in double quotes, with
+// same words: a word that is empty or holds a blank, a quote, a comma or
+// another character the Desktop Entry rules reserve is put in double quotes, with
 // '"', '`', '$' and '\' escaped by a backslash inside them. This is the form
 // in which command lines travel to the menu and the registrations.
 std::string joinQuotedWords(const std::vector<std::string>& words);

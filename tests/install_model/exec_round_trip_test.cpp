@@ -35,7 +35,7 @@ struct CommandCase {
 };
 
 TEST(ExecRoundTrip, EveryWordSurvivesWhateverTheDestinationHolds) {
-    const std::vector<std::string> destinations = {"/d", "/d d", "/d  d", "/50%", "/q\"uote $HOME `x`"};
+    const std::vector<std::string> destinations = {"/d", "/d d", "/d  d", "/50%", "/q\"uote $HOME `x`", "/a,b"};
     const std::vector<CommandCase> commands = {
         {"%O/prog", {"{O}/prog"}, {"{O}/prog"}},
         {"%O/prog %O/file", {"{O}/prog", "{O}/file"}, {"{O}/prog", "{O}/file"}},
