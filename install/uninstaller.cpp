@@ -69,6 +69,11 @@ public:
         for (const ManifestRecord& record : std::views::reverse(records)) {
             if (record.kind != "shared" || !once(record.fields[0])) continue;
             const std::string& path = record.fields[0];
+            // Only the files the registrations share are ever taken for shared.
+            if (path != registry_.pairsFilePath() && path != registry_.mimeAppsListPath()) {
+                kept(path + ": not a file the installer shares");
+                continue;
+            }
             std::string text;
             if (!platform::readWholeFile(path, text)) continue;  // gone already
             if (text.find_first_not_of(" \t\r\n") != std::string::npos) {
@@ -159,6 +164,13 @@ UninstallReport uninstall(const std::string& destination, DesktopMenu& menu, Reg
     std::string text;
     if (!readRegularFile(path, text)) {
         report.refused = "no installation manifest in " + destination + " (" + path + " is missing or unreadable)";
+        return report;
+    }
+    // The manifest says what to delete: only one that the user running the
+    // uninstall wrote, and that nobody else may change, is followed.
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0 || info.st_uid != ::geteuid() || (info.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+        report.refused = path + ": the manifest belongs to another user or others may write to it";
         return report;
     }
     std::string error;

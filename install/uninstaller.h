@@ -12,8 +12,9 @@
 // removed unless something could not be removed for an error (as opposed to
 // being kept on purpose), so that the uninstall can be run again.
 //
-// Error contract: a destination without a readable manifest, or with one
-// this installer did not write, is refused and nothing is touched.
+// Error contract: a destination without a readable manifest, with one this
+// installer did not write, or with one that belongs to another user or that
+// others may write to, is refused and nothing is touched.
 
 #include <string>
 #include <vector>

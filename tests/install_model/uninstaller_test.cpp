@@ -11,6 +11,7 @@
 #include "install/desktop_menu.h"
 #include "install/install_manifest.h"
 #include "install/registration_database.h"
+#include "install/sha256.h"
 #include "install/uninstaller.h"
 #include "sandbox.h"
 
@@ -110,9 +111,19 @@ TEST_F(UninstallerTest, AFolderWithoutAManifestIsRefused) {
     EXPECT_TRUE(report.removed.empty());
     EXPECT_EQ(filesUnder(sandbox.root()), before);
 
+    const std::string manifest = manifestPath(destination);
     sandbox.write("home/app/" + std::string{kManifestName}, "dir\t/\n");  // not one of ours
     EXPECT_NE(undo().refused.find("not an installation manifest"), std::string::npos);
+
+    // A manifest that others may write to could name anything.
+    sandbox.write("home/app/" + std::string{kManifestName},
+                  std::string{kManifestHeader} + "\nfile\t4\t" + sha256Hex("mine") + "\t" + destination + "/keep.txt\n");
+    fs::permissions(manifest, fs::perms::group_write, fs::perm_options::add);
+    EXPECT_NE(undo().refused.find("others may write to it"), std::string::npos);
     EXPECT_TRUE(fs::exists(destination + "/keep.txt"));
+    fs::permissions(manifest, fs::perms::group_write, fs::perm_options::remove);
+    EXPECT_TRUE(undo().complete());
+    EXPECT_FALSE(fs::exists(destination + "/keep.txt"));
 }
 
 }  // namespace
