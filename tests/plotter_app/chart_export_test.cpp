@@ -11,19 +11,13 @@
 #include "app_fixture.h"
 #include "plotter/app/chart_export.h"
 #include "plotter/app/headless_render.h"
+#include "run_program.h"
 
 namespace apptest {
 namespace {
 
 using namespace plotter::app;
 namespace fs = std::filesystem;
-
-int runProgram(const std::string& arguments, const std::string& errorFile) {
-    const std::string command = std::string("'") + HLX202W_PROGRAM + "' " + arguments + " 2>'" +
-                                errorFile + "'";
-    const int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 CommandLine exportLine(const std::string& data, const std::string& out, int width = 800,
                        int height = 450) {

@@ -2,25 +2,17 @@
 // program's exit codes.
 
 #include <QImage>
-#include <cstdlib>
 #include <filesystem>
 
 #include "app_fixture.h"
 #include "plotter/app/headless_render.h"
+#include "run_program.h"
 
 namespace apptest {
 namespace {
 
 using namespace plotter::app;
 namespace fs = std::filesystem;
-
-// Runs the program in the test's folder; returns its exit code.
-int runProgram(const std::string& arguments, const std::string& errorFile) {
-    const std::string command = std::string("'") + HLX202W_PROGRAM + "' " + arguments + " 2>'" +
-                                errorFile + "'";
-    const int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 TEST_F(AppTest, TheRenderIsWhatTheViewPaints) {
     // No read-out: a mouse left over the window by an earlier test would write one.
