@@ -153,13 +153,22 @@ bool writeFileSafely(const std::string& path, std::string_view contents, std::st
     return true;
 }
 
-bool readWholeFile(const std::string& path, std::string& contents) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+bool readFileInPieces(const std::string& path, FileKind kind, std::size_t limit,
+                      const std::function<void(std::string_view)>& piece) {
+    const int flags = O_RDONLY | O_CLOEXEC | (kind == FileKind::RegularOnly ? O_NONBLOCK : 0);
+    const int fd = ::open(path.c_str(), flags);
     if (fd < 0) return false;
-    std::string data;
+    if (kind == FileKind::RegularOnly) {
+        struct stat info {};
+        if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+            ::close(fd);
+            return false;
+        }
+    }
     char buffer[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    std::size_t done = 0;
+    while (done < limit) {
+        const ssize_t n = ::read(fd, buffer, std::min(sizeof buffer, limit - done));
         if (n < 0) {
             if (errno == EINTR) continue;
             const int code = errno;
@@ -168,9 +177,18 @@ bool readWholeFile(const std::string& path, std::string& contents) {
             return false;
         }
         if (n == 0) break;
-        data.append(buffer, static_cast<std::size_t>(n));
+        piece(std::string_view(buffer, static_cast<std::size_t>(n)));
+        done += static_cast<std::size_t>(n);
     }
     ::close(fd);
+    return true;
+}
+
+bool readWholeFile(const std::string& path, std::string& contents) {
+    std::string data;
+    if (!readFileInPieces(path, FileKind::Any, kNoReadLimit,
+                          [&data](std::string_view piece) { data.append(piece); }))
+        return false;
     contents = std::move(data);
     return true;
 }

@@ -6,6 +6,9 @@
 // temporary file is renamed over the target. Any failure removes the
 // temporary file and leaves the target exactly as it was.
 
+#include <cstddef>
+#include <functional>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -31,6 +34,19 @@ struct FileOps {
 // A new file gets mode 0666 less the umask; a replaced file keeps its mode.
 bool writeFileSafely(const std::string& path, std::string_view contents,
                      std::string* error = nullptr, const FileOps& ops = FileOps::system());
+
+// What a reader accepts at the path: any file it can open, or only a regular
+// file. A regular-only open does not block, so that a FIFO or a device put in
+// a file's place can neither hang the reader nor feed it endless bytes.
+enum class FileKind { Any, RegularOnly };
+
+// Reads path from its start, handing each piece to `piece` as it comes, until
+// the end of the file or until limit bytes have been handed over. False when
+// the file cannot be opened or read, or is not of the kind; after a failed
+// open or read errno tells why.
+bool readFileInPieces(const std::string& path, FileKind kind, std::size_t limit,
+                      const std::function<void(std::string_view)>& piece);
+inline constexpr std::size_t kNoReadLimit = std::numeric_limits<std::size_t>::max();
 
 // The whole file as bytes, or nothing when it cannot be read. On failure
 // contents is left alone and errno tells why (ENOENT for a missing file), so

@@ -1,10 +1,13 @@
 #include "platform/safe_file.h"
 
 #include <sys/stat.h>
+#include <sys/types.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -164,6 +167,44 @@ TEST_F(SafeFileTest, MissingFileIsReportedAsSuch) {
     errno = 0;
     EXPECT_FALSE(readWholeFile(target, text));
     EXPECT_EQ(errno, ENOENT);
+    EXPECT_EQ(text, "untouched");
+}
+
+TEST_F(SafeFileTest, PiecesComeInOrderUpToTheLimitAndOnlyFromTheKindAsked) {
+    // Longer than one piece, and no two pieces alike.
+    std::string bytes;
+    for (int i = 0; bytes.size() < 150000; ++i) bytes += std::to_string(i) + ',';
+    ASSERT_TRUE(writeFileSafely(target, bytes));
+    for (const FileKind kind : {FileKind::Any, FileKind::RegularOnly}) {
+        for (const std::size_t limit : {kNoReadLimit, std::size_t{70000}, std::size_t{0}}) {
+            SCOPED_TRACE(std::to_string(limit));
+            std::string read;
+            int pieces = 0;
+            EXPECT_TRUE(readFileInPieces(target, kind, limit, [&](std::string_view piece) {
+                read.append(piece);
+                ++pieces;
+            }));
+            EXPECT_EQ(read, bytes.substr(0, limit));
+            if (limit == kNoReadLimit) {
+                EXPECT_GT(pieces, 1);
+            }
+        }
+    }
+
+    const std::string fifo = folder.file("fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& path : {fifo, folder.file("")}) {
+        SCOPED_TRACE(path);
+        bool called = false;
+        EXPECT_FALSE(readFileInPieces(path, FileKind::RegularOnly, kNoReadLimit,
+                                      [&](std::string_view) { called = true; }));
+        EXPECT_FALSE(called);
+    }
+    // A folder opens but cannot be read; the reason survives the close.
+    std::string text = "untouched";
+    errno = 0;
+    EXPECT_FALSE(readWholeFile(folder.file(""), text));
+    EXPECT_EQ(errno, EISDIR);
     EXPECT_EQ(text, "untouched");
 }
 
