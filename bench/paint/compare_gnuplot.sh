@@ -9,17 +9,10 @@ set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
-hlx=${1:-}
 runs=${2:-5}
-if [[ -z "$hlx" ]]; then
-  for candidate in "$root"/build/plotter/app/hlx202w "$root"/build-*/plotter/app/hlx202w; do
-    if [[ -x "$candidate" ]]; then hlx=$candidate; break; fi
-  done
-fi
-if [[ -z "$hlx" || ! -x "$hlx" ]]; then
-  echo "hlx202w not found; pass its path as the first argument" >&2
-  exit 2
-fi
+# shellcheck source=../compare_common.sh
+source "$root/bench/compare_common.sh"
+find_hlx202w "${1:-}"
 command -v gnuplot >/dev/null || { echo "gnuplot not installed" >&2; exit 2; }
 
 work=$(mktemp -d)
@@ -80,16 +73,6 @@ run_gnuplot() {
 }
 run_hlx() {
   (cd "$work" && QT_QPA_PLATFORM=offscreen "$hlx" --render "$work/hlx.png" --size 1280x960 "$data")
-}
-
-# Seconds for one run of a command, the mean over $runs runs after a warm-up.
-time_it() {
-  "$@" >/dev/null 2>&1
-  local start end
-  start=$(date +%s.%N)
-  for ((r = 0; r < runs; r++)); do "$@" >/dev/null 2>&1; done
-  end=$(date +%s.%N)
-  echo "$start $end $runs" | awk '{ printf "%.4f", ($2 - $1) / $3 }'
 }
 
 t_hlx=$(time_it run_hlx)
