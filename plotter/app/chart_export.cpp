@@ -178,6 +178,15 @@ void paintOn(QPainter& painter, const ExportChart& chart, int width, int height,
     paintExportChart(canvas, chart, factor);
 }
 
+// A vector file's page: its hairlines stay lines of their own width.
+bool paintVector(QPaintDevice& device, const ExportChart& chart, int width, int height) {
+    QPainter painter;
+    if (!painter.begin(&device)) return false;
+    paintOn(painter, chart, width, height, false);
+    painter.end();
+    return true;
+}
+
 }  // namespace
 
 std::optional<ExportFormat> exportFormatOf(std::string_view path) {
@@ -205,10 +214,7 @@ QByteArray exportChartBytes(const ExportChart& chart, ExportFormat format, int w
         svg.setResolution(96);
         svg.setTitle(title);
         svg.setDescription(QString::fromStdString(chart.credit));
-        QPainter painter;
-        if (!painter.begin(&svg)) return {};
-        paintOn(painter, chart, width, height, false);
-        painter.end();
+        if (!paintVector(svg, chart, width, height)) return {};
         break;
     }
     case ExportFormat::Pdf: {
@@ -218,10 +224,7 @@ QByteArray exportChartBytes(const ExportChart& chart, ExportFormat format, int w
         pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
         pdf.setTitle(title);
         pdf.setCreator(QStringLiteral("hlx202w"));
-        QPainter painter;
-        if (!painter.begin(&pdf)) return {};
-        paintOn(painter, chart, width, height, false);
-        painter.end();
+        if (!paintVector(pdf, chart, width, height)) return {};
         break;
     }
     case ExportFormat::Png: {
