@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
+#include <new>
 #include <system_error>
 
 #include "platform/ini_profile.h"
@@ -54,50 +55,90 @@ struct Piece {
     bool used = false;
 };
 
-// Walks the file text piece by piece, numbering pieces as lines from 1.
+// Walks the file piece by piece, numbering pieces as lines from 1. The file
+// is read in blocks, so memory stays the same however long the file is.
 class PieceReader {
 public:
-    explicit PieceReader(std::string_view text) : text_(text) {}
+    explicit PieceReader(platform::InputFile& file) : file_(file) { piece_.reserve(kLinePieceChars); }
 
+    // False at the end of the file, or when a read fails (failed() tells).
     bool next(Piece& out) {
-        const std::size_t n = text_.size();
-        if (pos_ >= n) return false;
-        const std::size_t start = pos_;
-        std::size_t p = start;
-        std::size_t count = 0;
+        if (!available(1)) return false;
         ++line_;
-        while (p < n && count < kLinePieceChars) {
-            const bool crlf = text_[p] == '\r' && p + 1 < n && text_[p + 1] == '\n';
-            if (text_[p] == '\n' || crlf) {
-                out.body = text_.substr(start, p - start);
-                out.lineEnd = true;
-                out.used = true;
-                pos_ = p + (crlf ? 2 : 1);
-                return true;
+        piece_.clear();
+        while (piece_.size() < kLinePieceChars) {
+            if (!available(1)) {
+                // A last piece without a line end.
+                return deliver(out, false, false);
             }
-            ++p;
-            ++count;
+            const char c = block_[pos_];
+            if (c == '\n') {
+                ++pos_;
+                return deliver(out, true, true);
+            }
+            if (c == '\r' && available(2) && block_[pos_ + 1] == '\n') {
+                pos_ += 2;
+                return deliver(out, true, true);
+            }
+            piece_ += c;
+            ++pos_;
         }
-        out.body = text_.substr(start, p - start);
-        out.lineEnd = false;
-        out.used = p < n;
-        pos_ = p;
-        return true;
+        // Cut at the piece length: used when anything follows.
+        return deliver(out, false, available(1));
     }
 
     // Back to the start, with the first line passed over.
-    void restartAfterFirstLine() {
-        pos_ = 0;
+    bool restartAfterFirstLine() {
+        if (!file_.rewind()) {
+            failed_ = true;
+            return false;
+        }
+        pos_ = end_ = 0;
+        atEnd_ = false;
         line_ = 0;
         Piece first;
         next(first);
+        return !failed_;
     }
 
     int line() const { return line_; }
+    bool failed() const { return failed_; }
 
 private:
-    std::string_view text_;
+    bool deliver(Piece& out, bool lineEnd, bool used) {
+        out.body = piece_;
+        out.lineEnd = lineEnd;
+        out.used = used;
+        return true;
+    }
+
+    // At least count bytes waiting in the block, reading more as needed.
+    bool available(std::size_t count) {
+        while (end_ - pos_ < count) {
+            if (atEnd_) return false;
+            if (pos_ > 0) {
+                std::copy(block_ + pos_, block_ + end_, block_);
+                end_ -= pos_;
+                pos_ = 0;
+            }
+            const long n = file_.read(block_ + end_, sizeof block_ - end_);
+            if (n <= 0) {
+                atEnd_ = true;
+                failed_ = n < 0;
+                return false;
+            }
+            end_ += static_cast<std::size_t>(n);
+        }
+        return true;
+    }
+
+    platform::InputFile& file_;
+    char block_[65536];
     std::size_t pos_ = 0;
+    std::size_t end_ = 0;
+    bool atEnd_ = false;
+    bool failed_ = false;
+    std::string piece_;
     int line_ = 0;
 };
 
@@ -148,9 +189,21 @@ int staggerInterval(const PlotSettings& settings) {
     return std::max<int>(settings.StaggerPlotDays, 1);
 }
 
-bool readDataFileOnce(DataFileContext& ctx, bool mayConvert) {
+// The file could not be opened or read: the store is empty and the user told.
+bool cannotRead(DataFileContext& ctx, int code) {
+    emptyStore(ctx.store);
+    ctx.boxes.show("Could Not Open Data File\n" + ctx.dataFilePath, kCaptionRead, MB_ICONSTOP);
+    ctx.view.openFailed(platform::errorText(code));
+    return false;
+}
+
+bool readRecords(DataFileContext& ctx, platform::InputFile& file, PieceReader& reader);
+
+// input is the file to read in place of dataFilePath (standard input); a
+// file given so is never offered for conversion, there being no file to
+// convert in place.
+bool readDataFileOnce(DataFileContext& ctx, bool mayConvert, platform::InputFile* input) {
     RecordStore& store = ctx.store;
-    PlotSettings& settings = ctx.settings;
     platform::MessageBoxes& boxes = ctx.boxes;
 
     // A save the user asked for that fails stops the read: going on would
@@ -163,28 +216,47 @@ bool readDataFileOnce(DataFileContext& ctx, bool mayConvert) {
     store.fileChanged = false;
 
     // The path keeps its letter case: file names differ by case here.
-    std::string text;
-    if (!platform::readWholeFile(ctx.dataFilePath, text)) {
-        boxes.show("Could Not Open Data File\n" + ctx.dataFilePath, kCaptionRead, MB_ICONSTOP);
-        return false;
-    }
+    platform::InputFile opened;
+    platform::InputFile& file = input ? *input : opened;
+    if (!input && !opened.open(ctx.dataFilePath)) return cannotRead(ctx, opened.error());
 
-    PieceReader reader(text);
+    PieceReader reader(file);
     Piece piece;
     const bool identified =
         reader.next(piece) && piece.body.find(kIdentification) != std::string_view::npos;
+    if (reader.failed()) return cannotRead(ctx, file.error());
     if (!identified) {
         // A file that is still not identified after a conversion is not
         // offered again: the user is only told it cannot be read.
-        if (!mayConvert || !platform::askYesNo(boxes, kAskUpgrade, kCaptionIncorrect, MB_ICONSTOP)) {
+        if (input || !mayConvert ||
+            !platform::askYesNo(boxes, kAskUpgrade, kCaptionIncorrect, MB_ICONSTOP)) {
             boxes.show(kUnableToRead, kCaptionIncorrect, MB_ICONSTOP);
             return false;
         }
         // The converted file starts with the identification, so the read
         // after it converts no more.
         if (!upgradeDataFile(ctx)) return false;
-        return readDataFileOnce(ctx, false);
+        return readDataFileOnce(ctx, false, nullptr);
     }
+
+    try {
+        return readRecords(ctx, file, reader);
+    } catch (const std::bad_alloc&) {
+        emptyStore(store);
+        ctx.view.points().release();
+        ctx.cursor.showArrow();
+        boxes.show(kNoMemory, kCaptionGlobalAlloc, MB_ICONSTOP);
+        return false;
+    }
+}
+
+// Steps 6 on of a read: the stagger plot's start day, the store, the record
+// pass and what follows it.
+bool readRecords(DataFileContext& ctx, platform::InputFile& file, PieceReader& reader) {
+    RecordStore& store = ctx.store;
+    PlotSettings& settings = ctx.settings;
+    platform::MessageBoxes& boxes = ctx.boxes;
+    Piece piece;
 
     ctx.cursor.showWait();
     ctx.view.points().release();
@@ -201,18 +273,27 @@ bool readDataFileOnce(DataFileContext& ctx, bool mayConvert) {
                 break;
             }
         }
+        if (reader.failed()) {
+            ctx.cursor.showArrow();
+            return cannotRead(ctx, file.error());
+        }
         if (!found) {
             boxes.show(kDayNotFound, kCaptionDayNotFound, MB_ICONEXCLAMATION);
             settings.StaggerPlot = 0;
         }
-        reader.restartAfterFirstLine();
+        if (!reader.restartAfterFirstLine()) {
+            ctx.cursor.showArrow();
+            return cannotRead(ctx, file.error());
+        }
     }
     const int interval = staggerInterval(settings);
 
     // A record line takes at least 24 bytes on disk, so this plan holds every
     // record without a stagger plot; the cap keeps a huge file from asking
-    // for more than the store can index.
-    std::uint64_t planned = text.size() / kRecordBytes;
+    // for more than the store can index. Input of unknown length (a pipe)
+    // starts small and grows.
+    std::uint64_t planned =
+        file.size() >= 0 ? static_cast<std::uint64_t>(file.size()) / kRecordBytes : 1000;
     if (settings.StaggerPlot) planned /= static_cast<std::uint64_t>(interval);
     planned = std::min<std::uint64_t>(planned, kMaxRecords);
     if (!store.allocate((planned + 32) * kRecordBytes)) {
@@ -236,7 +317,8 @@ bool readDataFileOnce(DataFileContext& ctx, bool mayConvert) {
             break;
         }
         if (static_cast<std::size_t>(count) >= store.capacityRecords()) {
-            // Only a stagger plot over a file with many short lines gets here.
+            // Only a stagger plot over a file with many short lines, or input
+            // of unknown length, gets here.
             const std::size_t grown =
                 std::min<std::size_t>(store.capacityRecords() * 2, kMaxRecords);
             if (!store.growTo(grown * kRecordBytes)) {
@@ -250,6 +332,10 @@ bool readDataFileOnce(DataFileContext& ctx, bool mayConvert) {
         store.writeRecord(count, record);
         tracker.offer(count, record);
         ++count;
+    }
+    if (reader.failed()) {
+        ctx.cursor.showArrow();
+        return cannotRead(ctx, file.error());
     }
     tracker.applyTo(store);
     store.lastIndex = static_cast<std::int16_t>(count - 1);
@@ -377,21 +463,37 @@ std::string standardHeader() {
     return header;
 }
 
-bool readDataFile(DataFileContext& ctx) { return readDataFileOnce(ctx, true); }
+bool readDataFile(DataFileContext& ctx) { return readDataFileOnce(ctx, true, nullptr); }
+
+bool readDataFileFrom(DataFileContext& ctx, platform::InputFile& input) {
+    return readDataFileOnce(ctx, false, &input);
+}
+
+std::string dataFileText(const RecordStore& store) {
+    std::string text = standardHeader();
+    SolarRecord record;
+    for (int i = 0; i <= store.lastIndex; ++i) {
+        if (!store.readRecord(i, record)) break;
+        text += formatRecordLine(record);
+        text += kLineEnd;
+    }
+    return text;
+}
 
 bool saveDataFile(DataFileContext& ctx) {
     ctx.cursor.showWait();
     // The whole text is built first and replaces the old file in one step,
     // so a failed save never leaves a truncated file behind.
-    std::string text = standardHeader();
-    SolarRecord record;
-    for (int i = 0; i <= ctx.store.lastIndex; ++i) {
-        if (!ctx.store.readRecord(i, record)) break;
-        text += formatRecordLine(record);
-        text += kLineEnd;
-    }
     std::string reason;
-    const bool saved = platform::writeFileSafely(ctx.dataFilePath, text, &reason);
+    bool saved = false;
+    try {
+        const std::string text = dataFileText(ctx.store);
+        saved = platform::writeFileSafely(ctx.dataFilePath, text, &reason);
+    } catch (const std::bad_alloc&) {
+        ctx.cursor.showArrow();
+        ctx.boxes.show(kNoMemory, kCaptionGlobalAlloc, MB_ICONSTOP);
+        return false;
+    }
     ctx.cursor.showArrow();
     if (!saved) {
         ctx.boxes.show("Could Not Save Data File\n" + ctx.dataFilePath + "\n" + reason, kCaptionSave,
@@ -412,28 +514,47 @@ bool upgradeDataFile(DataFileContext& ctx) {
         return false;
     };
 
-    std::string old;
-    if (!platform::readWholeFile(ctx.dataFilePath, old)) return fail("It could not be read.");
+    platform::InputFile old;
+    if (!old.open(ctx.dataFilePath)) return fail("It could not be read.");
 
-    // Every complete line is copied unchanged behind the identification. A
-    // last line without a line end is kept as it is, still without one: the
-    // reader ignores it either way, and dropping it would lose data from the
-    // disk (in a file whose lines end in CR alone, all of it).
-    std::string text = std::string("! ") + kIdentification + std::string(kLineEnd);
-    std::size_t pos = 0;
+    // Every complete line is copied unchanged behind the identification, its
+    // line end made CR LF. A last line without a line end is kept as it is,
+    // still without one: the reader ignores it either way, and dropping it
+    // would lose data from the disk (in a file whose lines end in CR alone,
+    // all of it). The copy goes block by block, so a file of any size is
+    // converted in the same memory. The temporary file lies beside the data
+    // file, so the final rename never crosses file systems.
+    platform::SafeFileWriter writer;
+    if (!writer.begin(ctx.dataFilePath)) return fail(writer.error());
+    std::string out = std::string("! ") + kIdentification + std::string(kLineEnd);
+    char block[65536];
+    bool carriageReturn = false;  // a CR at the end of the last block, held back
     for (;;) {
-        const std::size_t feed = old.find('\n', pos);
-        if (feed == std::string::npos) break;
-        text += withoutLineEnd(std::string_view(old).substr(pos, feed + 1 - pos));
-        text += kLineEnd;
-        pos = feed + 1;
+        const long n = old.read(block, sizeof block);
+        if (n < 0) return fail(old.errorText());
+        if (n == 0) break;
+        for (long i = 0; i < n; ++i) {
+            const char c = block[i];
+            if (carriageReturn) {
+                carriageReturn = false;
+                if (c == '\n') {
+                    out += kLineEnd;
+                    continue;
+                }
+                out += '\r';
+            }
+            if (c == '\r')
+                carriageReturn = true;
+            else if (c == '\n')
+                out += kLineEnd;
+            else
+                out += c;
+        }
+        if (!writer.write(out)) return fail(writer.error());
+        out.clear();
     }
-    text.append(old, pos, std::string::npos);
-
-    // The temporary file lies beside the data file, so the final rename never
-    // crosses file systems.
-    std::string reason;
-    if (!platform::writeFileSafely(ctx.dataFilePath, text, &reason)) return fail(reason);
+    if (carriageReturn) out += '\r';
+    if (!writer.write(out) || !writer.commit()) return fail(writer.error());
     ctx.cursor.showArrow();
     return true;
 }
