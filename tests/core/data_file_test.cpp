@@ -1,5 +1,9 @@
 // The data file's line format and its reader.
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <clocale>
 #include <cstdio>
 #include <locale>
@@ -294,6 +298,43 @@ TEST_F(DataFileTest, MissingFileLeavesTheStoreEmpty) {
     expectOneBox("Could Not Open Data File\n" + path, "ReadData", MB_ICONSTOP);
     expectEmptyStore();
     EXPECT_TRUE(view.scrollRanges.empty());
+}
+
+TEST_F(DataFileTest, WhatIsNotARegularFileIsRefusedAtOnce) {
+    // A FIFO without a writer would hang an ordinary open, /dev/zero would
+    // fill the memory; each is told as a file that cannot be opened.
+    const std::string fifo = dir.file("fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const struct {
+        std::string path;
+        const char* reason;
+    } rows[] = {
+        {fifo, "Not a regular file"},
+        {dir.path(), "Is a directory"},
+        {"/dev/zero", "Not a regular file"},
+        {dir.file("none.dat"), "No such file or directory"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.path);
+        boxes.clear();
+        view.openFailures.clear();
+        path = row.path;
+        EXPECT_FALSE(readDataFile(ctx));
+        expectOneBox("Could Not Open Data File\n" + path, "ReadData", MB_ICONSTOP);
+        EXPECT_EQ(view.openFailures, std::vector<std::string>{row.reason});
+        expectEmptyStore();
+    }
+}
+
+TEST_F(DataFileTest, AHugeFileIsReadInBlocksAndCutAtTheStoresSize) {
+    // A sparse file of 1 GiB behind one real record: the reader keeps what
+    // the store holds and no more.
+    writeFile(crlfLines({std::string(kIdLine), recordLine("01/01/95", 7, 70.0)}));
+    ASSERT_EQ(::truncate(path.c_str(), off_t{1} << 30), 0);
+    ASSERT_TRUE(readDataFile(ctx));
+    EXPECT_EQ(records().front().spots, 7);
+    EXPECT_EQ(store.lastIndex, kMaxRecords - 1);
+    EXPECT_LE(store.capacityBytes(), (std::size_t(kMaxRecords) + 32) * kRecordBytes);
 }
 
 TEST_F(DataFileTest, PathKeepsItsLetterCase) {
