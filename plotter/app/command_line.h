@@ -2,7 +2,11 @@
 // The plotter's command line. Our own options come first:
 //   --render OUT.png      draw the chart into a PNG instead of opening a window
 //   --size WIDTHxHEIGHT   the picture's size (with --render; default 640x480)
+//   --help                the usage on standard output
+//   --version             the program's name and version on standard output
 //   --                    ends the options
+// Any other word that begins with '-' where an option may stand is a usage
+// error ("-" alone is a file name).
 // Everything after them, joined by single blanks, is taken whole as the one
 // path of the data file to open; nothing after them means none was given.
 
@@ -17,6 +21,9 @@ struct CommandLine {
     std::optional<std::string> renderOut;
     int width = 640;
     int height = 480;
+    // Asked for help or the version: shown, and nothing else is done.
+    bool help = false;
+    bool version = false;
 };
 
 struct CommandLineParse {
@@ -29,5 +36,8 @@ CommandLineParse parseCommandLine(const std::vector<std::string>& args);
 
 // How to call the program, for usage errors.
 const char* usageText();
+
+// The answer to --version, ending with a line end.
+const char* versionText();
 
 }  // namespace plotter::app

@@ -13,12 +13,18 @@
 
 int main(int argc, char** argv) {
     using namespace plotter::app;
-    // Read before Qt sees argv: the data file path is taken whole.
+    // Read before Qt sees argv, and before any Qt object exists: the data
+    // file path is taken whole, and help, the version and usage errors need
+    // no display.
     const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
     const CommandLineParse parsed = parseCommandLine(args);
     if (!parsed.line) {
         std::cerr << "hlx202w: " << parsed.error << '\n' << usageText();
         return kRenderUsage;
+    }
+    if (parsed.line->help || parsed.line->version) {
+        std::cout << (parsed.line->help ? usageText() : versionText()) << std::flush;
+        return std::cout ? 0 : 1;
     }
 
     if (parsed.line->renderOut) {
