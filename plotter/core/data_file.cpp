@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
+#include <cstring>
 #include <new>
 #include <system_error>
 
@@ -62,29 +63,53 @@ public:
     explicit PieceReader(platform::InputFile& file) : file_(file) { piece_.reserve(kLinePieceChars); }
 
     // False at the end of the file, or when a read fails (failed() tells).
+    //
+    // A piece ends at a line feed, or at a CR LF pair, found among its first
+    // kLinePieceChars characters (the pair may end just after them), and is
+    // otherwise cut after kLinePieceChars characters. Whole runs of the block
+    // are looked at and copied at once.
     bool next(Piece& out) {
         if (!available(1)) return false;
         ++line_;
         piece_.clear();
-        while (piece_.size() < kLinePieceChars) {
-            if (!available(1)) {
-                // A last piece without a line end.
-                return deliver(out, false, false);
+        for (;;) {
+            // A last piece without a line end.
+            if (!available(1)) return deliver(out, false, false);
+            const std::size_t span = std::min(kLinePieceChars + 1 - piece_.size(), end_ - pos_);
+            const char* start = block_ + pos_;
+            const char* feed = static_cast<const char*>(std::memchr(start, '\n', span));
+            if (feed) {
+                const std::size_t before = static_cast<std::size_t>(feed - start);
+                piece_.append(start, before);
+                const std::size_t at = piece_.size();  // where the line feed stands
+                if (at < kLinePieceChars || piece_.back() == '\r') {
+                    pos_ += before + 1;
+                    if (!piece_.empty() && piece_.back() == '\r') piece_.pop_back();
+                    return deliver(out, true, true);
+                }
+                pos_ += before;
+                return deliver(out, false, true);
             }
-            const char c = block_[pos_];
-            if (c == '\n') {
-                ++pos_;
-                return deliver(out, true, true);
+            if (piece_.size() + span > kLinePieceChars) {
+                // No line end in reach: cut, the rest is the next piece.
+                const std::size_t take = kLinePieceChars - piece_.size();
+                piece_.append(start, take);
+                pos_ += take;
+                return deliver(out, false, true);
             }
-            if (c == '\r' && available(2) && block_[pos_ + 1] == '\n') {
-                pos_ += 2;
-                return deliver(out, true, true);
+            piece_.append(start, span);
+            pos_ += span;
+            if (piece_.size() == kLinePieceChars) {
+                // The block ended at the cut: a CR LF pair may straddle it.
+                if (!available(1)) return deliver(out, false, false);
+                if (block_[pos_] == '\n' && piece_.back() == '\r') {
+                    ++pos_;
+                    piece_.pop_back();
+                    return deliver(out, true, true);
+                }
+                return deliver(out, false, true);
             }
-            piece_ += c;
-            ++pos_;
         }
-        // Cut at the piece length: used when anything follows.
-        return deliver(out, false, available(1));
     }
 
     // Back to the start, with the first line passed over.

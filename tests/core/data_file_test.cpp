@@ -260,6 +260,51 @@ TEST_F(DataFileTest, LongLinesAreReadInPiecesOf130) {
     EXPECT_EQ(r[3].dateText(), "xxxxxxxxx");
 }
 
+TEST_F(DataFileTest, PieceEndsHoldWhereverTheReadBlocksEnd) {
+    // The stagger plot counts pieces, so the records it takes show where
+    // each piece ended: after the start day's line come the line under test,
+    // then the records 2 and 3; every second piece is taken.
+    const struct {
+        const char* name;
+        std::string line;
+        std::vector<int> spots;
+    } rows[] = {
+        {"129 and CR LF: one piece", std::string(129, 'x') + "\r\n", {1, 2}},
+        {"130 and CR LF: cut, then an empty one", std::string(130, 'x') + "\r\n", {1, 3}},
+        {"130 and LF: cut, then an empty one", std::string(130, 'x') + "\n", {1, 3}},
+        {"128, CR, CR LF: one piece", std::string(128, 'x') + "\r\r\n", {1, 2}},
+        {"129, CR, CR LF: cut, then an empty one", std::string(129, 'x') + "\r\r\n", {1, 3}},
+        {"260 and CR LF: two cuts, then an empty one", std::string(260, 'x') + "\r\n", {1, 0, 2}},
+    };
+    constexpr std::size_t kBlock = 65536;  // the reader's block
+    const std::string head = std::string(kIdLine) + "\r\n";
+    const std::string startLine = recordLine("01/01/95", 1, 1.0) + "\r\n";
+    const std::string tail = crlfLines({recordLine("02/02/95", 2, 2.0), recordLine("03/03/95", 3, 3.0)});
+    for (const auto& row : rows) {
+        // Bytes of the line under test that lie in the first block.
+        for (std::size_t inFirst : {std::size_t{0}, std::size_t{128}, std::size_t{129},
+                                    std::size_t{130}, std::size_t{131}, row.line.size() - 1}) {
+            if (inFirst >= row.line.size()) continue;
+            SCOPED_TRACE(std::string(row.name) + ", in the first block: " + std::to_string(inFirst));
+            // Short comment lines fill the block up to the line.
+            std::size_t fill = kBlock - inFirst - head.size() - startLine.size();
+            std::string filler;
+            while (fill > 0) {
+                const std::size_t take = fill >= 105 ? 100 : fill - 2;
+                filler += "!" + std::string(take - 1, '-') + "\r\n";
+                fill -= take + 2;
+            }
+            settings.StaggerPlot = 1;
+            settings.StaggerPlotDays = 2;
+            settings.StaggerPlotStartDay = "01/01/95";
+            boxes.clear();
+            writeFile(head + filler + startLine + row.line + tail);
+            ASSERT_TRUE(readDataFile(ctx));
+            EXPECT_EQ(spotsRead(), row.spots);
+        }
+    }
+}
+
 TEST_F(DataFileTest, HeaderOnlyFileLoadsWithoutRecords) {
     writeFile(standardHeader());
     ASSERT_TRUE(readDataFile(ctx));

@@ -1,5 +1,8 @@
 #include "plotter/hlxdata/hlxdata_command.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <clocale>
 #include <fstream>
 #include <locale>
@@ -11,6 +14,7 @@
 
 #include "platform/safe_file.h"
 #include "tests/platform/temp_folder.h"
+#include "tests/support/run_program.h"
 
 namespace hlxdata {
 namespace {
@@ -275,6 +279,120 @@ TEST_F(HlxdataCommand, ImportWithAMissingSourceWritesNothing) {
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("Import: Could Not Open Sunspot File"), std::string::npos) << r.err;
     EXPECT_FALSE(std::ifstream(out).good());
+}
+
+// The program itself, for what only a process shows: its standard streams,
+// its memory and whether it ends at all.
+class HlxdataProgram : public HlxdataCommand {
+protected:
+    static testsupport::ProgramRun program(const std::vector<std::string>& args,
+                                           testsupport::ProgramSetup setup = {}) {
+        return testsupport::runProgram(HLXDATA_PROGRAM, args, setup);
+    }
+};
+
+TEST_F(HlxdataProgram, PathsThatAreNoFileFailAtOnceWithTheReason) {
+    const std::string fifo = folder.file("fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string flux = write("flux.txt", "");
+    const struct {
+        std::string path;
+        const char* reason;
+    } paths[] = {
+        {fifo, "Not a regular file"},
+        {folder.path(), "Is a directory"},
+        {"/dev/zero", "Not a regular file"},
+        {folder.file("none.dat"), "No such file or directory"},
+    };
+    for (const auto& path : paths) {
+        const std::vector<std::vector<std::string>> commands = {
+            {"info", path.path},
+            {"averages", path.path},
+            {"rewrite", path.path, "-o", folder.file("out.dat")},
+            {"import", "--sunspots", path.path, "--flux", flux, "-o", folder.file("out.dat")},
+        };
+        for (const auto& args : commands) {
+            SCOPED_TRACE(args.front() + " " + path.path);
+            testsupport::ProgramSetup setup;
+            setup.addressSpaceBytes = 512ul << 20;  // /dev/zero must not fill it
+            setup.seconds = 10;                     // a FIFO must not hang it
+            const testsupport::ProgramRun run = program(args, setup);
+            EXPECT_EQ(run.signal, 0);
+            EXPECT_EQ(run.exitCode, 1);
+            const std::string what = args.front() == "import" ? "Import: Could Not Open Sunspot File\n"
+                                                               : "ReadData: Could Not Open Data File\n";
+            EXPECT_EQ(run.err, what + path.path + "\n" + path.reason + "\n");
+            EXPECT_FALSE(std::ifstream(folder.file("out.dat")).good());
+        }
+    }
+}
+
+TEST_F(HlxdataProgram, DashIsStandardInputAndStandardOutput) {
+    const std::string file = write("five.dat", kFiveDays);
+    testsupport::ProgramSetup fromFile;
+    fromFile.stdinPath = file;
+    const testsupport::ProgramRun info = program({"info", "-"}, fromFile);
+    EXPECT_EQ(info.exitCode, 0) << info.err;
+    EXPECT_NE(info.out.find("records: 5\n"), std::string::npos) << info.out;
+    // A stagger plot reads its input twice.
+    const testsupport::ProgramRun staggered =
+        program({"averages", "-", "--stagger", "2", "--start", "01/01/95"}, fromFile);
+    EXPECT_EQ(staggered.exitCode, 0) << staggered.err;
+    EXPECT_NE(staggered.out.find("2,01/05/95,50,"), std::string::npos) << staggered.out;
+
+    const testsupport::ProgramRun rewritten = program({"rewrite", file, "-o", "-"});
+    EXPECT_EQ(rewritten.exitCode, 0) << rewritten.err;
+    EXPECT_EQ(rewritten.out.rfind("! HELIOX Solar Data Plot Version 2 Data File\r\n", 0), 0u);
+    EXPECT_NE(rewritten.out.find("01/05/95     50   108.0\r\n"), std::string::npos);
+    EXPECT_EQ(rewritten.err, "5 records written to -\n");
+    EXPECT_EQ(contents(file), kFiveDays);
+    EXPECT_FALSE(std::ifstream(folder.file("-")).good());
+    // A filter: standard input to standard output.
+    const testsupport::ProgramRun filtered = program({"rewrite", "-"}, fromFile);
+    EXPECT_EQ(filtered.exitCode, 0) << filtered.err;
+    EXPECT_EQ(filtered.out, rewritten.out);
+}
+
+TEST_F(HlxdataProgram, AFailedWriteToStandardOutputIsAFailure) {
+    const std::string file = write("five.dat", kFiveDays);
+    testsupport::ProgramSetup full;
+    full.stdoutPath = "/dev/full";
+    testsupport::ProgramSetup closed;
+    closed.closedStdout = true;
+    const struct {
+        const char* name;
+        testsupport::ProgramSetup setup;
+        const char* reason;
+    } rows[] = {
+        {"full disk", full, "No space left on device"},
+        {"closed pipe", closed, "Broken pipe"},
+    };
+    for (const auto& row : rows) {
+        for (const std::vector<std::string>& args :
+             {std::vector<std::string>{"averages", file}, {"info", file}, {"rewrite", file, "-o", "-"},
+              {"--version"}}) {
+            SCOPED_TRACE(std::string(row.name) + " " + args.front());
+            const testsupport::ProgramRun run = program(args, row.setup);
+            EXPECT_EQ(run.exitCode, 1);
+            EXPECT_NE(run.err.find(std::string("hlxdata: could not write to standard output\n") +
+                                   row.reason + "\n"),
+                      std::string::npos)
+                << run.err;
+        }
+    }
+}
+
+TEST_F(HlxdataProgram, VersionAndAProtectedTarget) {
+    const testsupport::ProgramRun version = program({"--version"});
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.out, versionText());
+
+    const std::string file = write("five.dat", kFiveDays);
+    ASSERT_EQ(::chmod(file.c_str(), 0444), 0);
+    const testsupport::ProgramRun run = program({"rewrite", file});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.find("Permission denied"), std::string::npos) << run.err;
+    EXPECT_EQ(contents(file), kFiveDays);
 }
 
 }  // namespace
