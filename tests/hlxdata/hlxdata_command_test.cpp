@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <clocale>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <locale>
 #include <sstream>
@@ -147,6 +149,27 @@ TEST_F(HlxdataCommand, AveragesWriteOneCsvLinePerRecord) {
               "2,01/03/95,30,104.0,35,105\n"
               "3,01/04/95,40,106.0,-40,-106\n"
               "4,01/05/95,50,108.0,-45,-107\n");
+}
+
+TEST_F(HlxdataCommand, AveragesWriteFluxAsPrintfRoundsIt) {
+    // Ties in decimal are not ties in binary: each must round as "%.1f" does.
+    const std::vector<std::string> fluxes = {"0.05", "0.15", "0.25", "82.45", "82.449999",
+                                             "-0.04", "-2.25", "99999.95", "1e10", "123456789.25",
+                                             "0.95", "9.95"};
+    std::string text = "! HELIOX Solar Data Plot Version 2 Data File\n";
+    for (const std::string& flux : fluxes) text += "01/01/95      1        " + flux + "\n";
+    const Outcome r = run({"averages", write("f.dat", text)});
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::istringstream lines(r.out);
+    std::string line;
+    std::getline(lines, line);
+    for (const std::string& flux : fluxes) {
+        SCOPED_TRACE(flux);
+        ASSERT_TRUE(std::getline(lines, line));
+        char expected[64];
+        std::snprintf(expected, sizeof expected, "%.1f", std::strtod(flux.c_str(), nullptr));
+        EXPECT_NE(line.find(std::string(",") + expected + ","), std::string::npos) << line;
+    }
 }
 
 TEST_F(HlxdataCommand, AveragesOfOneRecordAreZero) {
