@@ -2,10 +2,13 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QTest>
+#include <QTextBrowser>
 
 #include <gtest/gtest.h>
 
 #include "plotter/app/about_dlg.h"
+#include "plotter/app/help_window.h"
 #include "plotter/app/command_line.h"
 #include "plotter/app/system_figures.h"
 #include "tests/support/run_program.h"
@@ -55,6 +58,19 @@ TEST(AboutBox, HasItsFixedTextsAndTheSizeOfItsTemplate) {
     EXPECT_EQ(about.size(), about.dialogRect(0, 0, 211, 142).size());
     // The OK button lies right of the first frame, as in the template.
     EXPECT_EQ(about.findChild<QPushButton*>("1")->geometry(), about.dialogRect(167, 20, 38, 14));
+}
+
+TEST(HelpWindow, EscapeClosesIt) {
+    HelpWindow help;
+    help.showContents();
+    ASSERT_NE(help.window(), nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(help.window()));
+    EXPECT_FALSE(help.window()->accessibleName().isEmpty());
+    QTest::keyClick(help.window(), Qt::Key_Escape);
+    EXPECT_FALSE(help.window()->isVisible());
+    // It opens again at the next request.
+    help.showContents();
+    EXPECT_TRUE(help.window()->isVisible());
 }
 
 TEST(SystemFigures, ComeFromThisSystem) {
