@@ -266,8 +266,16 @@ std::unique_ptr<platform::Canvas> CHlx20wView::clientCanvas() {
 }
 
 std::optional<ScreenRect> CHlx20wView::viewScreenRect() const {
-    const QPoint topLeft = mapToGlobal(QPoint(0, 0));
-    return ScreenRect{topLeft.x(), topLeft.y(), topLeft.x() + width(), topLeft.y() + height()};
+    // The settings keep the view's rectangle widened by fixed amounts for
+    // the frame around it (37 above, 15 below) and restore it as the frame's
+    // place and size. The real frame differs from those amounts, so the
+    // rectangle given is the one those amounts turn back into the frame's
+    // place and size: what is saved is then exactly what is restored.
+    const QWidget* frame = window();
+    const QPoint at = frame->pos();
+    const QSize size = frame->size();
+    return ScreenRect{at.x(), at.y() + kSavedFrameTop, at.x() + size.width(),
+                      at.y() + size.height() - kSavedFrameBottom};
 }
 
 }  // namespace plotter::app

@@ -56,8 +56,10 @@ public:
     platform::Color systemWindowColor() const override;
     std::unique_ptr<platform::Canvas> clientCanvas() override;
 
-    // ShellWindow.
+    // ShellWindow. The frame's place and size, as the settings keep them.
     std::optional<ScreenRect> viewScreenRect() const override;
+    static constexpr int kSavedFrameTop = 37;
+    static constexpr int kSavedFrameBottom = 15;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
