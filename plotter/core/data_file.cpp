@@ -420,6 +420,28 @@ double parseLenientDouble(std::string_view text) {
             end = k;
         }
     }
+    // Up to 15 digits and no exponent: the digits as a whole number are
+    // exact in a double, and so is a power of ten up to 10^22, so one
+    // division gives the correctly rounded value, the one from_chars gives.
+    if (end == i && digits <= 15) {
+        std::int64_t whole = 0;
+        int decimals = 0;
+        bool afterPoint = false;
+        for (std::size_t k = start; k < end; ++k) {
+            const char c = text[k];
+            if (c == '-') continue;
+            if (c == '.') {
+                afterPoint = true;
+                continue;
+            }
+            whole = whole * 10 + (c - '0');
+            if (afterPoint) ++decimals;
+        }
+        static constexpr double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7,
+                                             1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+        const double magnitude = static_cast<double>(whole) / kPowers[decimals];
+        return text[start] == '-' ? -magnitude : magnitude;
+    }
     double value = 0.0;
     const auto result = std::from_chars(text.data() + start, text.data() + end, value,
                                         std::chars_format::general);

@@ -311,7 +311,9 @@ int averagesCommand(const std::vector<std::string>& args, std::ostream& out, std
         const std::string_view date = record.dateText();
         char* p = putInteger(row, i);
         *p++ = ',';
-        if (date.find_first_of(",\"") == std::string_view::npos) {
+        bool plain = true;
+        for (const char c : date) plain = plain && c != ',' && c != '"';
+        if (plain) {
             p = std::copy(date.begin(), date.end(), p);
         } else {
             block.append(row, p);

@@ -4,7 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <charconv>
 #include <clocale>
+#include <cstdint>
+#include <cstring>
 #include <cstdio>
 #include <locale>
 
@@ -59,6 +62,33 @@ TEST(RecordLine, LenientDoubleTakesTheLongestValidBeginning) {
     for (const auto& [text, expected] : cases) {
         SCOPED_TRACE(text);
         EXPECT_DOUBLE_EQ(parseLenientDouble(text), expected);
+    }
+}
+
+TEST(RecordLine, LenientDoubleRoundsAsTheGeneralConversion) {
+    // The short decimal numbers of data files take a quick path; it must
+    // give the very double the general conversion gives.
+    std::uint64_t state = 12345;
+    auto next = [&] {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        return state >> 33;
+    };
+    for (int n = 0; n < 200000; ++n) {
+        const int digits = 1 + static_cast<int>(next() % 15);
+        std::string text;
+        if (next() % 4 == 0) text += '-';
+        const int point = static_cast<int>(next() % (digits + 1));
+        for (int d = 0; d < digits; ++d) {
+            if (d == point) text += '.';
+            text += static_cast<char>('0' + next() % 10);
+        }
+        double expected = 0.0;
+        std::from_chars(text.data(), text.data() + text.size(), expected);
+        const double got = parseLenientDouble(text);
+        if (std::memcmp(&got, &expected, sizeof got) != 0) {
+            ADD_FAILURE() << text << ": " << got << " instead of " << expected;
+            break;
+        }
     }
 }
 
