@@ -1,7 +1,11 @@
 // hlx202w: the plotter's window, or with --render a picture of its chart.
 
 #include <QGuiApplication>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
 #include <iostream>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -11,8 +15,26 @@
 #include "plotter/app/hlx20w_app.h"
 #include "plotter/res/strings.h"
 
+namespace {
+
+// The commands catch what they can; an allocation failure left over still
+// ends with the program's own message and exit code 1, not an abort.
+[[noreturn]] void onUncaughtException() {
+    try {
+        if (std::exception_ptr pending = std::current_exception()) std::rethrow_exception(pending);
+    } catch (const std::bad_alloc&) {
+        std::fputs("GlobalAlloc: Could Not Allocate Memory\n", stderr);
+        std::_Exit(1);
+    } catch (...) {
+    }
+    std::abort();
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
     using namespace plotter::app;
+    std::set_terminate(onUncaughtException);
     // Read before Qt sees argv, and before any Qt object exists: the data
     // file path is taken whole, and help, the version and usage errors need
     // no display.

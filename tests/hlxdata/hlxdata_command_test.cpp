@@ -350,6 +350,33 @@ TEST_F(HlxdataProgram, PathsThatAreNoFileFailAtOnceWithTheReason) {
     }
 }
 
+TEST_F(HlxdataProgram, HugeSparseFilesAreReadInBoundedMemory) {
+    // 8 GiB of nothing behind one day: the reader keeps the days the store
+    // holds and stops; the importer takes each endless line as one malformed
+    // line. Both within an address space far smaller than the files.
+    const std::string data = write("huge.dat", std::string(kFiveDays));
+    ASSERT_EQ(::truncate(data.c_str(), off_t{8} << 30), 0);
+    const std::string sunspots = write("huge.csv", "2001;01;01;2001.001;  10; 5.0;  20;1\n");
+    ASSERT_EQ(::truncate(sunspots.c_str(), off_t{64} << 20), 0);
+    const std::string flux = write("flux.txt", "20010101    200000      0 0 000150.0 0 0\n");
+    testsupport::ProgramSetup setup;
+    setup.addressSpaceBytes = 256ul << 20;
+    setup.seconds = 20;
+
+    const testsupport::ProgramRun info = program({"info", data}, setup);
+    EXPECT_EQ(info.signal, 0);
+    EXPECT_EQ(info.exitCode, 0) << info.err;
+    EXPECT_NE(info.out.find("records: 32767\n"), std::string::npos) << info.out;
+    EXPECT_NE(info.err.find("32767"), std::string::npos) << info.err;
+
+    const testsupport::ProgramRun import =
+        program({"import", "--sunspots", sunspots, "--flux", flux, "-o", "-"}, setup);
+    EXPECT_EQ(import.signal, 0);
+    EXPECT_EQ(import.exitCode, 0) << import.err;
+    EXPECT_NE(import.err.find("days written: 1\n"), std::string::npos) << import.err;
+    EXPECT_NE(import.out.find("01/01/01     10   150.0\r\n"), std::string::npos) << import.out;
+}
+
 TEST_F(HlxdataProgram, DashIsStandardInputAndStandardOutput) {
     const std::string file = write("five.dat", kFiveDays);
     testsupport::ProgramSetup fromFile;
