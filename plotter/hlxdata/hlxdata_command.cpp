@@ -20,6 +20,7 @@
 #include "plotter/core/plot_settings.h"
 #include "plotter/core/point_array.h"
 #include "plotter/core/record_store.h"
+#include "plotter/hlxdata/solar_commands.h"
 #include "plotter/hlxdata/solar_import.h"
 
 namespace hlxdata {
@@ -443,6 +444,9 @@ std::string usageText() {
            "       hlxdata rewrite FILE [-o OUT] [--yes]\n"
            "       hlxdata import --sunspots SN.csv --flux FLUX.txt\n"
            "                      [--from YYYY-MM-DD] [--to YYYY-MM-DD] -o OUT\n"
+           "       hlxdata update FILE --sunspots SN.csv --flux FLUX.txt\n"
+           "       hlxdata smooth FILE [--daily] [--yes]\n"
+           "       hlxdata cycles FILE [--yes]\n"
            "       hlxdata --help | --version\n"
            "--yes answers Yes to the reader's questions (converting a version-1 file).\n"
            "A FILE, source or OUT of \"-\" is standard input or standard output.\n"
@@ -469,6 +473,9 @@ int runHlxdata(const std::vector<std::string>& args, std::ostream& out, std::ost
         if (command == "averages") return averagesCommand(args, out, err);
         if (command == "rewrite") return rewriteCommand(args, out, err);
         if (command == "import") return importCommand(args, out, err);
+        if (command == "update") return updateCommand(args, out, err);
+        if (command == "smooth") return smoothCommand(args, out, err);
+        if (command == "cycles") return cyclesCommand(args, out, err);
     } catch (const std::bad_alloc&) {
         platform::StreamMessageBoxes boxes(kApplicationTitle, false, err);
         boxes.show("Could Not Allocate Memory", "GlobalAlloc", platform::MB_ICONSTOP);

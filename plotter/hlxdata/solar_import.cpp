@@ -22,15 +22,13 @@ std::string_view trim(std::string_view text) {
     return text;
 }
 
-bool isLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+using plotter::isCalendarDay;
 
-// Takes long, so that a number too big for an int is never cut down to a
-// day that looks real.
-bool isCalendarDay(long year, long month, long day) {
-    static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1) return false;
-    int days = kDays[month - 1] + (month == 2 && isLeapYear(int(year)) ? 1 : 0);
-    return day <= days;
+// Checks the numbers as read, before any cut to int: year 4294969297 must
+// not pass for 2001.
+bool isCalendarDayAsRead(long year, long month, long day) {
+    if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 || day > 31) return false;
+    return isCalendarDay(static_cast<int>(year), static_cast<int>(month), static_cast<int>(day));
 }
 
 // The whole text as a decimal integer (optional minus sign), or nothing.
@@ -128,7 +126,7 @@ bool readSunspotLine(std::string_view line, std::map<CivilDate, Day>& days) {
     auto day = parseWholeInt(trim(fields[2]));
     auto spots = parseWholeInt(trim(fields[4]));
     if (!year || !month || !day || !spots) return false;
-    if (!isCalendarDay(*year, *month, *day)) return false;
+    if (!isCalendarDayAsRead(*year, *month, *day)) return false;
     if (*spots < -32768 || *spots > 32767) return false;
     Day& entry = days[CivilDate{int(*year), int(*month), int(*day)}];
     if (entry.hasSpotsLine) return false;
@@ -199,12 +197,7 @@ std::optional<CivilDate> parseIsoDate(std::string_view text) {
     return date;
 }
 
-std::string dataFileDate(const CivilDate& date) {
-    auto two = [](int value) {
-        return std::string{char('0' + value / 10 % 10), char('0' + value % 10)};
-    };
-    return two(date.month) + "/" + two(date.day) + "/" + two(date.year % 100);
-}
+std::string dataFileDate(const CivilDate& date) { return plotter::formatDataFileDate(date); }
 
 SolarImportResult importSolarData(std::istream& sunspots, std::istream& flux,
                                   const ImportOptions& options) {

@@ -10,7 +10,6 @@
 // the first one kept, as is a line longer than 4096 characters and one
 // whose day is not a calendar day from year 1 to 9999. Only writing the result can fail (writeImportedFile).
 
-#include <compare>
 #include <istream>
 #include <ostream>
 #include <optional>
@@ -19,17 +18,12 @@
 #include <vector>
 
 #include "platform/message_box.h"
+#include "plotter/core/solar_date.h"
 #include "plotter/core/solar_record.h"
 
 namespace hlxdata {
 
-// A calendar day, ordered by year, month, day.
-struct CivilDate {
-    int year = 0;
-    int month = 0;
-    int day = 0;
-    auto operator<=>(const CivilDate&) const = default;
-};
+using plotter::CivilDate;
 
 // Parses "YYYY-MM-DD" exactly (four, two and two digits, a real calendar day).
 std::optional<CivilDate> parseIsoDate(std::string_view text);
