@@ -21,6 +21,7 @@
 #include "plotter/core/point_array.h"
 #include "plotter/core/record_store.h"
 #include "plotter/hlxdata/solar_commands.h"
+#include "plotter/hlxdata/command_input.h"
 #include "plotter/hlxdata/solar_import.h"
 
 namespace hlxdata {
@@ -58,73 +59,21 @@ char* putOneDecimal(char* out, double value, std::string& slow) {
     return out;
 }
 
-constexpr const char* kStandardStream = "-";
 
-// The reason a file could not be opened, on a line of its own after the
-// message that names it.
-void showReason(std::ostream& err, const std::string& reason) { err << reason << '\n'; }
-
-class NoView final : public plotter::DataFileView {
-public:
-    explicit NoView(std::ostream& err) : err_(err) {}
-    plotter::PointArray& points() override { return points_; }
-    void openFailed(const std::string& reason) override { showReason(err_, reason); }
-
-private:
-    plotter::PointArray points_;
-    std::ostream& err_;
-};
-
-// An input file as a stream, read in blocks: neither the open nor a read
-// can hang, and failed() tells a read error from the end.
-class InputFileBuffer final : public std::streambuf {
-public:
-    explicit InputFileBuffer(platform::InputFile& file) : file_(file) {}
-    bool failed() const { return failed_; }
-
-protected:
-    int_type underflow() override {
-        if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
-        const long n = file_.read(block_, sizeof block_);
-        if (n <= 0) {
-            failed_ = failed_ || n < 0;
-            return traits_type::eof();
-        }
-        setg(block_, block_, block_ + n);
-        return traits_type::to_int_type(*gptr());
-    }
-
-private:
-    platform::InputFile& file_;
-    char block_[65536];
-    bool failed_ = false;
-};
 
 // Everything the reader and the writer work on, with default settings.
 struct Session {
     Session(std::string path, bool answerYes, std::ostream& err)
-        : dataFilePath(std::move(path)), boxes(kApplicationTitle, answerYes, err), view(err) {}
+        : dataFilePath(std::move(path)), boxes(kApplicationTitle, answerYes, err), view(err), err_(err) {}
 
     plotter::DataFileContext context() {
         return plotter::DataFileContext{store, settings, dataFilePath, boxes, cursor, view};
     }
     // The reader leaves the store empty after every failure; a file with
-    // the header alone is loaded, with no records. "-" reads standard input
-    // (kept in a temporary file when a stagger plot must read it twice).
+    // the header alone is loaded, with no records. "-" reads standard input.
     bool read() {
         auto ctx = context();
-        if (dataFilePath != kStandardStream) {
-            plotter::readDataFile(ctx);
-            return !store.empty();
-        }
-        platform::InputFile input;
-        if (!input.openStandardInput(settings.StaggerPlot != 0)) {
-            boxes.show("Could Not Open Data File\n" + dataFilePath, "ReadData", platform::MB_ICONSTOP);
-            view.openFailed(input.errorText());
-            return false;
-        }
-        plotter::readDataFileFrom(ctx, input);
-        return !store.empty();
+        return readDataFileArgument(ctx, err_);
     }
     int recordCount() const { return store.empty() ? 0 : store.lastIndex + 1; }
 
@@ -133,7 +82,10 @@ struct Session {
     std::string dataFilePath;
     platform::StreamMessageBoxes boxes;
     platform::NoWaitCursor cursor;
-    NoView view;
+    ReasonView view;
+
+private:
+    std::ostream& err_;
 };
 
 // One subcommand's arguments: its positional words and its options. The
@@ -383,16 +335,6 @@ std::optional<CivilDate> dateOption(CommandLine& line, const std::string& name) 
     return date;
 }
 
-// Opens a source ("-": standard input), telling the user when it cannot be
-// read.
-bool openSource(platform::InputFile& in, const std::string& path, const char* what,
-                platform::MessageBoxes& boxes, std::ostream& err) {
-    if (path == kStandardStream ? in.openStandardInput(false) : in.open(path)) return true;
-    boxes.show(std::string("Could Not Open ") + what + " File\n" + path, "Import",
-               platform::MB_ICONSTOP);
-    showReason(err, in.errorText());
-    return false;
-}
 
 int importCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     CommandLine line(args, {"--sunspots", "--flux", "--from", "--to", "-o"}, false);
@@ -412,8 +354,8 @@ int importCommand(const std::vector<std::string>& args, std::ostream& out, std::
 
     platform::StreamMessageBoxes boxes(kApplicationTitle, false, err);
     platform::InputFile sunspotFile, fluxFile;
-    if (!openSource(sunspotFile, *sunspotPath, "Sunspot", boxes, err)) return 1;
-    if (!openSource(fluxFile, *fluxPath, "Flux", boxes, err)) return 1;
+    if (!openSource(sunspotFile, *sunspotPath, "Sunspot", "Import", boxes, err)) return 1;
+    if (!openSource(fluxFile, *fluxPath, "Flux", "Import", boxes, err)) return 1;
     InputFileBuffer sunspotBuffer(sunspotFile), fluxBuffer(fluxFile);
     std::istream sunspots(&sunspotBuffer), flux(&fluxBuffer);
     SolarImportResult result = importSolarData(sunspots, flux, options);

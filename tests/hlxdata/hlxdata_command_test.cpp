@@ -318,6 +318,7 @@ TEST_F(HlxdataProgram, PathsThatAreNoFileFailAtOnceWithTheReason) {
     const std::string fifo = folder.file("fifo");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     const std::string flux = write("flux.txt", "");
+    const std::string five = write("five.dat", kFiveDays);
     const struct {
         std::string path;
         const char* reason;
@@ -333,6 +334,10 @@ TEST_F(HlxdataProgram, PathsThatAreNoFileFailAtOnceWithTheReason) {
             {"averages", path.path},
             {"rewrite", path.path, "-o", folder.file("out.dat")},
             {"import", "--sunspots", path.path, "--flux", flux, "-o", folder.file("out.dat")},
+            {"smooth", path.path},
+            {"cycles", path.path},
+            {"update", path.path, "--sunspots", flux, "--flux", flux},
+            {"update", five, "--sunspots", path.path, "--flux", flux},
         };
         for (const auto& args : commands) {
             SCOPED_TRACE(args.front() + " " + path.path);
@@ -342,8 +347,11 @@ TEST_F(HlxdataProgram, PathsThatAreNoFileFailAtOnceWithTheReason) {
             const testsupport::ProgramRun run = program(args, setup);
             EXPECT_EQ(run.signal, 0);
             EXPECT_EQ(run.exitCode, 1);
-            const std::string what = args.front() == "import" ? "Import: Could Not Open Sunspot File\n"
-                                                               : "ReadData: Could Not Open Data File\n";
+            const bool source = args.front() == "import" || (args.front() == "update" && args[1] == five);
+            const std::string what =
+                !source ? "ReadData: Could Not Open Data File\n"
+                        : (args.front() == "import" ? "Import" : "Update") +
+                              std::string(": Could Not Open Sunspot File\n");
             EXPECT_EQ(run.err, what + path.path + "\n" + path.reason + "\n");
             EXPECT_FALSE(std::ifstream(folder.file("out.dat")).good());
         }
