@@ -45,6 +45,7 @@ CDisplayPrintDlg::CDisplayPrintDlg(QWidget* parent, const DisplayPrintValues& va
                                    bool look3D)
     : TemplateDialog(parent, "Display and Print Options", kWidth, kHeight, look3D),
       values_(values) {
+    setObjectName(QStringLiteral("125"));
     std::size_t next = 0;
     for (int g = 0; g < 4; ++g) {
         const int x = kGroupLeft[g % 2];

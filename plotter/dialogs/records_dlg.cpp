@@ -34,6 +34,7 @@ void setField(QLabel* field, const QString& text, int block, int row, const char
 CRecordExtremesDlg::CRecordExtremesDlg(QWidget* parent, const RecordExtremesTexts& rows,
                                        bool look3D)
     : TemplateDialog(parent, "Record High / Low Values", kWidth, kHeight, look3D) {
+    setObjectName(QStringLiteral("101"));
     addGroupBox(0, "", 5, 3, 204, 41);
     addStatic(0,
               "These are the highest and lowest Sun Spot and Solar Flux values that are "

@@ -7,6 +7,7 @@ namespace plotter::dialogs {
 
 CStaggerPlotDlg::CStaggerPlotDlg(QWidget* parent, const StaggerPlotValues& values, bool look3D)
     : TemplateDialog(parent, "Stagger Plot", 129, 103, look3D), values_(values) {
+    setObjectName(QStringLiteral("126"));
     addGroupBox(0, "", 5, 4, 119, 95);
     addStatic(0, "Number of Days\nIn Plot Interval", 11, 12, 62, 17);
     interval_ = addEdit(104, 78, 14, 38, 12);

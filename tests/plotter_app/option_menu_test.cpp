@@ -165,10 +165,10 @@ TEST_F(OptionMenuTest, LaterDialogsHaveThe3dLookExactlyWhileItIsOn) {
         EXPECT_EQ(item->isChecked(), on);
         // The window's frame pen follows the look too.
         EXPECT_EQ(session().chart().resources.shadowPen.width, on ? 1 : 2);
-        for (int id : {ID_PAN_DAYS, ID_GRID_RESOLUTION}) {
+        for (int id : {ID_PAN_DAYS, ID_GRID_RESOLUTION, ID_APP_ABOUT}) {
             choose(id, [&](QWidget* dlg) {
                 EXPECT_EQ(dlg->palette().color(QPalette::Window), on ? grey : flat);
-                QTest::keyClick(dlg->focusWidget(), Qt::Key_Escape);
+                QTest::keyClick(dlg, Qt::Key_Escape);
             });
         }
     }

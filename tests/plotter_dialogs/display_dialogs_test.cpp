@@ -65,6 +65,7 @@ TEST(RecordExtremesDlgTest, ShowsTheRowsAndClosesOnEnterOrEscape) {
         RecordExtremeRow{111, 113, "12/31/96", "72.0"},
     };
     CRecordExtremesDlg dlg(nullptr, rows, true);
+    EXPECT_EQ(dlg.objectName(), "101");
     EXPECT_EQ(dlg.windowTitle(), "Record High / Low Values");
     EXPECT_EQ(dlg.size(), dlg.units().size(214, 123));
     EXPECT_TRUE(hasStatic(dlg, "These are the highest and lowest Sun Spot and Solar Flux values "
@@ -102,6 +103,7 @@ TEST(RecordExtremesDlgTest, ShowsTheRowsAndClosesOnEnterOrEscape) {
 
 TEST(DisplayPrintDlgTest, LayoutTextsAndIds) {
     CDisplayPrintDlg dlg(nullptr, DisplayPrintValues{}, true);
+    EXPECT_EQ(dlg.objectName(), "125");
     EXPECT_EQ(dlg.windowTitle(), "Display and Print Options");
     EXPECT_EQ(dlg.size(), dlg.units().size(267, 227));
     const char* titles[] = {"Overall Display", "Overall Printout", "Closeup Display",
@@ -202,6 +204,7 @@ TEST(DisplayPrintDlgTest, EscapeKeepsTheMembers) {
 
 TEST(StaggerPlotDlgTest, TextsFocusAndTabOrder) {
     CStaggerPlotDlg dlg(nullptr, StaggerPlotValues{1, 28, "01/01/89"}, true);
+    EXPECT_EQ(dlg.objectName(), "126");
     EXPECT_EQ(dlg.windowTitle(), "Stagger Plot");
     EXPECT_EQ(dlg.size(), dlg.units().size(129, 103));
     EXPECT_TRUE(hasStatic(dlg, "Number of Days\nIn Plot Interval"));
