@@ -178,15 +178,13 @@ bool SafeFileWriter::begin(const std::string& path) {
     if (::stat(target_.c_str(), &existing) == 0) {
         if (S_ISDIR(existing.st_mode)) return fail(EISDIR);
         if (!S_ISREG(existing.st_mode)) return fail(kNotRegularFile);
-        // The system's own answer to "may this user write it?": permission
-        // bits, ACLs, a read-only mount, an immutable file. Nothing is
-        // truncated or changed by asking.
         // A file without any write permission bit is refused even where the
         // system would let this user write it (root), as editors refuse it.
         if ((existing.st_mode & 0222) == 0) return fail(EACCES);
-        const int probe = ::open(target_.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-        if (probe < 0) return fail(errno);
-        ::close(probe);
+        // Else the system's own answer to "may this user write it?":
+        // permission bits, ACLs, a read-only mount, an immutable file. The
+        // file is not even opened by asking.
+        if (::faccessat(AT_FDCWD, target_.c_str(), W_OK, AT_EACCESS) != 0) return fail(errno);
         mode = static_cast<unsigned>(existing.st_mode & 07777);
         replacing = true;
     } else if (errno != ENOENT) {

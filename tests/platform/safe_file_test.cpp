@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -222,6 +223,28 @@ TEST_F(SafeFileTest, FileWithoutWritePermissionIsNotReplaced) {
     std::string error;
     EXPECT_FALSE(writeFileSafely(target, "new", &error));
     EXPECT_EQ(error, std::strerror(EACCES));
+    EXPECT_EQ(contents(), "old");
+    EXPECT_EQ(folder.names(), std::vector<std::string>{"GRAPH.DAT"});
+}
+
+TEST_F(SafeFileTest, AnotherUsersFileIsNotReplacedThoughTheFolderIsWritable) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as another user";
+    // Root's file, mode 0644, in a folder anyone may write: a plain user
+    // could rename over it, and must not.
+    ASSERT_EQ(::chmod(folder.path().c_str(), 0777), 0);
+    ASSERT_TRUE(writeFileSafely(target, "old"));
+    ASSERT_EQ(::chmod(target.c_str(), 0644), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(3);
+        std::string error;
+        const bool written = writeFileSafely(target, "new", &error);
+        ::_exit(written ? 1 : (error == std::strerror(EACCES) ? 0 : 2));
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_EQ(contents(), "old");
     EXPECT_EQ(folder.names(), std::vector<std::string>{"GRAPH.DAT"});
 }
