@@ -68,9 +68,28 @@ public:
     // kLinePieceChars characters (the pair may end just after them), and is
     // otherwise cut after kLinePieceChars characters. Whole runs of the block
     // are looked at and copied at once.
+    //
+    // out.body stays valid until the next call.
     bool next(Piece& out) {
         if (!available(1)) return false;
         ++line_;
+        // The usual case, a whole line inside the block: its view is given
+        // without a copy.
+        {
+            const char* start = block_ + pos_;
+            const std::size_t span = std::min(kLinePieceChars + 1, end_ - pos_);
+            if (const auto* feed = static_cast<const char*>(std::memchr(start, '\n', span))) {
+                const std::size_t before = static_cast<std::size_t>(feed - start);
+                if (before < kLinePieceChars || start[before - 1] == '\r') {
+                    const bool pair = before > 0 && start[before - 1] == '\r';
+                    pos_ += before + 1;
+                    out.body = std::string_view(start, before - (pair ? 1 : 0));
+                    out.lineEnd = true;
+                    out.used = true;
+                    return true;
+                }
+            }
+        }
         piece_.clear();
         for (;;) {
             // A last piece without a line end.
@@ -399,16 +418,24 @@ double parseLenientDouble(std::string_view text) {
     const std::size_t n = text.size();
     while (i < n && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r'))) ++i;
     std::size_t start = i;
+    bool negative = false;
     if (i < n && (text[i] == '+' || text[i] == '-')) {
+        negative = text[i] == '-';
         if (text[i] == '+') start = i + 1;  // from_chars takes no plus sign
         ++i;
     }
     auto isDigit = [&](std::size_t k) { return k < n && text[k] >= '0' && text[k] <= '9'; };
+    // The digits are gathered as a whole number on the way, for the quick
+    // path below.
+    std::int64_t whole = 0;
     std::size_t digits = 0;
-    while (isDigit(i)) ++i, ++digits;
+    int decimals = 0;
+    for (; isDigit(i); ++i, ++digits)
+        if (digits < 18) whole = whole * 10 + (text[i] - '0');
     if (i < n && text[i] == '.') {
         ++i;
-        while (isDigit(i)) ++i, ++digits;
+        for (; isDigit(i); ++i, ++digits, ++decimals)
+            if (digits < 18) whole = whole * 10 + (text[i] - '0');
     }
     if (digits == 0) return 0.0;
     std::size_t end = i;
@@ -424,23 +451,10 @@ double parseLenientDouble(std::string_view text) {
     // exact in a double, and so is a power of ten up to 10^22, so one
     // division gives the correctly rounded value, the one from_chars gives.
     if (end == i && digits <= 15) {
-        std::int64_t whole = 0;
-        int decimals = 0;
-        bool afterPoint = false;
-        for (std::size_t k = start; k < end; ++k) {
-            const char c = text[k];
-            if (c == '-') continue;
-            if (c == '.') {
-                afterPoint = true;
-                continue;
-            }
-            whole = whole * 10 + (c - '0');
-            if (afterPoint) ++decimals;
-        }
         static constexpr double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7,
                                              1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
         const double magnitude = static_cast<double>(whole) / kPowers[decimals];
-        return text[start] == '-' ? -magnitude : magnitude;
+        return negative ? -magnitude : magnitude;
     }
     double value = 0.0;
     const auto result = std::from_chars(text.data() + start, text.data() + end, value,
@@ -452,21 +466,22 @@ double parseLenientDouble(std::string_view text) {
 SolarRecord parseRecordLine(std::string_view line) {
     line = withoutLineEnd(line);
     SolarRecord record;
-    std::size_t space = line.find(' ');
-    if (space == std::string_view::npos) space = line.size();
-    record.setDate(line.substr(0, space));
+    // Plain loops: the fields are a few characters each, shorter than the
+    // setup of a library search.
+    const std::size_t n = line.size();
+    std::size_t i = 0;
+    while (i < n && line[i] != ' ') ++i;
+    record.setDate(line.substr(0, i));
 
-    std::string_view rest = line.substr(space);
-    const std::size_t spotsAt = rest.find_first_not_of(' ');
-    if (spotsAt == std::string_view::npos) return record;
-    rest.remove_prefix(spotsAt);
-    std::size_t spotsEnd = rest.find(' ');
-    if (spotsEnd == std::string_view::npos) spotsEnd = rest.size();
-    record.spots = platform::saturateToInt16(platform::parseLenientLong(rest.substr(0, spotsEnd)));
+    while (i < n && line[i] == ' ') ++i;
+    if (i == n) return record;
+    const std::size_t spotsAt = i;
+    while (i < n && line[i] != ' ') ++i;
+    record.spots =
+        platform::saturateToInt16(platform::parseLenientLong(line.substr(spotsAt, i - spotsAt)));
 
-    rest.remove_prefix(spotsEnd);
-    const std::size_t fluxAt = rest.find_first_not_of(' ');
-    if (fluxAt != std::string_view::npos) record.flux = parseLenientDouble(rest.substr(fluxAt));
+    while (i < n && line[i] == ' ') ++i;
+    if (i < n) record.flux = parseLenientDouble(line.substr(i));
     return record;
 }
 
