@@ -319,6 +319,10 @@ double parseLenientDouble(std::string_view text) {
 SolarRecord parseRecordLine(std::string_view line) {
     line = withoutLineEnd(line);
     SolarRecord record;
+    // A date shorter than its eight columns is written right-aligned, so it
+    // starts after blanks; eight blanks are an empty date.
+    const std::size_t dateAt = line.find_first_not_of(' ');
+    if (dateAt != std::string_view::npos && dateAt < 8) line.remove_prefix(dateAt);
     std::size_t space = line.find(' ');
     if (space == std::string_view::npos) space = line.size();
     record.setDate(line.substr(0, space));
