@@ -38,10 +38,11 @@ void appendNumbers(std::string& out, int spots, double flux) {
 }
 
 // The date an edit or add stores: the typed text right-aligned to eight
-// characters ("%8s"), cut to what a record holds.
+// characters ("%8s"), without the blanks typed around it, cut to what a
+// record holds.
 std::string storedDate(std::string_view typed) {
     std::string date;
-    appendPadded(date, typed.substr(0, kMaxTypedDateChars), kDateColumnChars);
+    appendPadded(date, trimmedTypedDate(typed).substr(0, kMaxTypedDateChars), kDateColumnChars);
     return date;
 }
 
@@ -51,10 +52,22 @@ std::size_t bytesFor(int records) {
 
 }  // namespace
 
-bool dateHasNoBlanks(std::string_view typed) {
-    return std::none_of(typed.begin(), typed.end(), [](char c) {
-        return c == ' ' || (c >= '\t' && c <= '\r');
+std::string_view trimmedTypedDate(std::string_view typed) {
+    const std::size_t first = typed.find_first_not_of(' ');
+    if (first == std::string_view::npos) return {};
+    return typed.substr(first, typed.find_last_not_of(' ') - first + 1);
+}
+
+std::string typedDateProblem(std::string_view typed) {
+    const std::string_view date = trimmedTypedDate(typed);
+    const bool blankOrControl = std::any_of(date.begin(), date.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte <= ' ' || byte == 0x7f;
     });
+    if (blankOrControl) return kDateBlankText;
+    if (!date.empty() && date.front() == '!') return kDateCommentText;
+    if (date.size() > kMaxTypedDateChars) return kDateTooLongText;
+    return {};
 }
 
 std::string listLineAsRead(const SolarRecord& record) {
@@ -247,11 +260,11 @@ void DataEditor::tellListFull(int added) {
                     kListFullCaption, MB_ICONEXCLAMATION);
 }
 
-bool editDataCommand(DataFileContext& file, DataEditorWindow& window) {
+bool editDataCommand(DataFileContext& file, DataEditorWindow& window, bool look3D) {
     RecordStore& store = file.store;
     if (store.empty() || store.lastIndex <= 0) return false;
-    const DataEditorContext context{store, file.settings, file.view.points(), file.boxes,
-                                    file.cursor};
+    const DataEditorContext context{store,      file.settings, file.view.points(), file.boxes,
+                                    file.cursor, look3D};
     if (!window.run(context)) return true;
 
     PlotSettings& settings = file.settings;

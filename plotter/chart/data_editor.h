@@ -68,7 +68,8 @@ public:
 
     virtual ~DataEditorPrompts() = default;
     // CRecordEntryDlg: shows `entry`; on OK puts the typed values into it
-    // (the date without blanks, at most kMaxTypedDateChars characters; sun
+    // (the date as typedDateProblem allows it, trimmed, at most
+    // kMaxTypedDateChars bytes; sun
     // spots 0..500; flux 0.0..999.0) and returns true. Cancel: false,
     // `entry` untouched.
     virtual bool recordEntry(EntryMode mode, RecordEntry& entry) = 0;
@@ -87,6 +88,8 @@ struct DataEditorContext {
     PointArray& points;
     platform::MessageBoxes& boxes;
     platform::WaitCursor& cursor;
+    // The dialogs' look: the program's 3D appearance when the editor opens.
+    bool look3D = false;
 };
 
 // The ranges the two small dialogs check, and the longest date a record holds.
@@ -97,12 +100,21 @@ inline constexpr double kMinFlux = 0.0;
 inline constexpr double kMaxFlux = 999.0;
 inline constexpr std::size_t kMaxTypedDateChars = 9;
 
-// The entry dialog refuses a typed date with a blank (or other white
-// space) anywhere in it: the saved file separates its fields by blanks, so
-// such a date would not read back as it was typed. Empty text is a date
-// (eight blanks). True when the date may be stored.
+// The entry dialog's checks of a typed date, beyond its length. The saved
+// file separates its fields by blanks and takes a line starting with '!' for
+// a comment, so a date with a blank (or other white space or control
+// character) inside it, or one starting with '!', would not read back as
+// typed. Blanks around the date are no part of it (a short date is shown
+// with the blanks it is stored with). Empty text is a date (eight blanks).
 inline constexpr const char* kDateBlankText = "The Date May Not Contain Blanks!";
-bool dateHasNoBlanks(std::string_view typed);
+inline constexpr const char* kDateCommentText = "The Date May Not Begin With \"!\"";
+// A record holds nine bytes of date; letters outside plain ASCII take more.
+inline constexpr const char* kDateTooLongText =
+    "The Date May Not Be Longer Than 9 Plain Characters!";
+// The date without the blanks around it.
+std::string_view trimmedTypedDate(std::string_view typed);
+// What is wrong with a typed date (UTF-8), or empty when it may be stored.
+std::string typedDateProblem(std::string_view typed);
 
 // The list line formats.
 // The line the editor opens with: "%s   \t%3d\t%5.1lf".
@@ -161,7 +173,7 @@ public:
 // changed, keeps CloseDays within lastIndex, recomputes the extremes and
 // the averages, sets the scroll range and redraws the whole view. Closing
 // without a confirmed operation changes and redraws nothing. Returns true
-// when the editor ran.
-bool editDataCommand(DataFileContext& file, DataEditorWindow& window);
+// when the editor ran. look3D is the dialogs' look.
+bool editDataCommand(DataFileContext& file, DataEditorWindow& window, bool look3D = false);
 
 }  // namespace plotter

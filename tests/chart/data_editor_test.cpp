@@ -131,10 +131,27 @@ TEST(DataEditorLines, TheThreeFormats) {
     EXPECT_EQ(kPlaceholderLine, "xx/xx/xx    \t0\t0.0");
 }
 
-TEST(DataEditorLines, DatesWithBlanksAreRefused) {
-    for (const char* ok : {"", "01/01/95", "X", "01/01/199", "JAN-05"}) EXPECT_TRUE(dateHasNoBlanks(ok)) << ok;
-    for (const char* bad : {" 1/1/95", "1/1/95 ", "01 01 95", "1/1\t95", " "})
-        EXPECT_FALSE(dateHasNoBlanks(bad)) << bad;
+TEST(DataEditorLines, TypedDatesThatWouldNotReadBackAreRefused) {
+    const struct {
+        const char* typed;
+        const char* problem;  // empty: stored
+    } cases[] = {
+        {"", ""},
+        {"01/01/95", ""},
+        {"  1/1/95 ", ""},  // the blanks around it are no part of it
+        {"01/01/199", ""},
+        {"JAN-05", ""},
+        {"01 01 95", kDateBlankText},
+        {"1/1\t95", kDateBlankText},
+        {"1/1\x7f", kDateBlankText},
+        {"!1/01/95", kDateCommentText},
+        {"1!", ""},
+        {"\xc3\x89/01/95", ""},                // nine bytes
+        {"\xc3\x89\xc3\x89/01/95", kDateTooLongText},  // nine characters, ten bytes
+    };
+    for (const auto& c : cases) EXPECT_EQ(typedDateProblem(c.typed), c.problem) << c.typed;
+    EXPECT_EQ(trimmedTypedDate("  1/1/95 "), "1/1/95");
+    EXPECT_EQ(trimmedTypedDate("   "), "");
 }
 
 TEST(DataEditor, FillsTheListAndStartsUnmodified) {
@@ -528,7 +545,8 @@ TEST_F(EditCommandTest, AStoreOfOneRecordIsNotEdited) {
 // Every date the editor can store reads back from the saved file as typed.
 TEST_F(EditCommandTest, ShortDatesSurviveSaveAndRead) {
     const std::vector<std::string> typed = {"",        "1",        "1/5",      "1/5/95",
-                                            "01/5/95", "01/05/95", "01/05/995", "XX/XX/XX"};
+                                            "01/5/95", "01/05/95", "01/05/995", "XX/XX/XX",
+                                            "\xc3\x89/01/95"};
     window.act = [&](DataEditor& editor, EditorLines& list, ScriptedPrompts& prompts) {
         list.select(4);
         prompts.counts.push_back(static_cast<int>(typed.size()));
