@@ -15,6 +15,7 @@
 #include "platform/message_box.h"
 #include "platform/wait_cursor.h"
 #include "plotter/chart/chart_view.h"
+#include "plotter/chart/data_editor.h"
 #include "plotter/core/data_file.h"
 #include "plotter/core/record_store.h"
 #include "plotter/core/settings_file.h"
@@ -48,6 +49,8 @@ struct AppServices {
     platform::FileChooser& chooser;
     platform::WaitCursor& cursor;
     HelpViewer& help;
+    // The data file editor's window; without one (headless) Edit does nothing.
+    DataEditorWindow* dataEditor = nullptr;
 };
 
 // What the session needs of the view's window beyond ChartHost.

@@ -7,6 +7,7 @@
 #include "platform/qt/qt_wait_cursor.h"
 #include "plotter/app/help_window.h"
 #include "plotter/app/plotter_session.h"
+#include "plotter/dialogs/data_editor_dlg.h"
 #include "plotter/res/strings.h"
 
 namespace plotter::app {
@@ -16,12 +17,14 @@ struct QtServices {
     platform::QtFileChooser chooser;
     platform::QtWaitCursor cursor;
     HelpWindow help;
+    dialogs::QtDataEditorWindow dataEditor;
 
-    AppServices services() { return AppServices{boxes, chooser, cursor, help}; }
+    AppServices services() { return AppServices{boxes, chooser, cursor, help, &dataEditor}; }
     // Boxes and choosers shown once the main window exists belong to it.
     void setOwner(QWidget* owner) {
         boxes.setOwner(owner);
         chooser.setOwner(owner);
+        dataEditor.setOwner(owner);
     }
 };
 
