@@ -25,8 +25,7 @@ CRecordEntryDlg::CRecordEntryDlg(QWidget* parent, int entryMode, bool look3D)
     : TemplateDialog(parent, QString(), 181, 77, look3D), mode(entryMode) {
     setObjectName(QString::number(kIdTemplate));
     // The template has no system menu.
-    setWindowFlag(Qt::WindowSystemMenuHint, false);
-    setWindowFlag(Qt::WindowCloseButtonHint, false);
+    setWindowFlags(windowFlags() & ~(Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint));
 
     addStatic(0, "Date", 10, 10, 44, 8);
     dateEdit_ = addEdit(kIdDate, 60, 8, 58, 12, {}, /*upperCase=*/true);
