@@ -51,8 +51,9 @@ void typeInto(QWidget& dialog, int id, const QString& text) {
 class EditCommandAppTest : public AppTest {
 protected:
     void startWithEditor(const std::string& dataFile) {
-        app = std::make_unique<plotter::app::CHlx20wApp>(
-            plotter::app::AppServices{boxes, chooser, cursor, help, &editorWindow});
+        plotter::app::AppServices services{boxes, chooser, cursor, help};
+        services.dataEditor = &editorWindow;
+        app = std::make_unique<plotter::app::CHlx20wApp>(services);
         plotter::app::CommandLine line;
         line.dataFilePath = dataFile;
         ASSERT_TRUE(app->initInstance(line));
