@@ -259,6 +259,7 @@ bool CDataEditorDlg::eventFilter(QObject* watched, QEvent* event) {
 
 bool QtDataEditorWindow::run(const DataEditorContext& context) {
     CDataEditorDlg dialog(owner_.data(), context);
+    dialog.useMessageBoxes(boxes_);
     // Done, Escape and the close box all end it; only the flag counts.
     dialog.exec();
     return dialog.modified();

@@ -74,10 +74,14 @@ class QtDataEditorWindow final : public DataEditorWindow {
 public:
     // The window the editor is shown over; may be null.
     void setOwner(QWidget* owner) { owner_ = owner; }
+    // Where the editor's and its small dialogs' messages go; null (the
+    // default) shows them in boxes owned by the dialogs. Not owned.
+    void setMessageBoxes(platform::MessageBoxes* boxes) { boxes_ = boxes; }
     bool run(const DataEditorContext& context) override;
 
 private:
     QPointer<QWidget> owner_;
+    platform::MessageBoxes* boxes_ = nullptr;
 };
 
 }  // namespace plotter::dialogs

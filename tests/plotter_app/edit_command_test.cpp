@@ -151,5 +151,22 @@ TEST_F(EditCommandAppTest, ClosingWithoutAnOperationLeavesTheFileUnchanged) {
     EXPECT_EQ(store().lastIndex, 5);
 }
 
+TEST_F(EditCommandAppTest, InsertWithoutASelectionTellsTheUserInTheEditor) {
+    writeSettings();
+    startWithEditor(writeData("a.dat", 6));
+    editorWindow.setMessageBoxes(&boxes);
+    {
+        WhenModalOpens editor([](QWidget& dlg) {
+            QTest::keyClick(dlg.findChild<QListView*>("115"), Qt::Key_Tab);
+            QTest::keyClick(dlg.findChild<QPushButton*>("124"), Qt::Key_Space);
+            QTest::keyClick(dlg.findChild<QPushButton*>("124"), Qt::Key_Escape);
+        });
+        frame().onCommand(ID_EDIT_DATA);
+    }
+    EXPECT_EQ(boxes.texts(), (std::vector<std::string>{"Select Record in List Box First!"}));
+    EXPECT_EQ(boxes.calls()[0].caption, "No Record Selected");
+    EXPECT_FALSE(store().fileChanged);
+}
+
 }  // namespace
 }  // namespace apptest
