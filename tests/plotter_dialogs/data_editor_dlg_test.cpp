@@ -82,6 +82,12 @@ TEST(RecordEntryDlgTest, TitlesFocusAndTabOrder) {
         EXPECT_EQ(tabOrder(dlg.dateEdit(), 5),
                   (std::vector<QString>{"104", "116", "117", "1", "2"}));
         EXPECT_FALSE(dlg.windowFlags() & Qt::WindowSystemMenuHint);
+        // Tab selects the next field's text, once the window is active.
+        dlg.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
+        QTest::keyClick(dlg.dateEdit(), Qt::Key_Tab);
+        EXPECT_EQ(dlg.focusWidget(), dlg.spotsEdit());
+        EXPECT_EQ(dlg.spotsEdit()->selectedText(), "73");
     }
 }
 
