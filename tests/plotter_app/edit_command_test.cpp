@@ -78,6 +78,7 @@ TEST_F(EditCommandAppTest, EditAddInsertDeleteThenSaveAndReadBack) {
         WhenModalOpens editor([&](QWidget& dlg) {
             auto* list = dlg.findChild<QListView*>("115");
             ASSERT_EQ(dlg.focusWidget(), list);
+            EXPECT_EQ(dlg.palette().color(QPalette::Window), QColor(192, 192, 192));  // 3D on
             QTest::keyClick(list, Qt::Key_Down);
             QTest::keyClick(list, Qt::Key_Down);  // line 1
             {
@@ -141,8 +142,10 @@ TEST_F(EditCommandAppTest, EditAddInsertDeleteThenSaveAndReadBack) {
 TEST_F(EditCommandAppTest, ClosingWithoutAnOperationLeavesTheFileUnchanged) {
     writeSettings();
     startWithEditor(writeData("a.dat", 6));
+    app->state().appearance3D = false;
     {
         WhenModalOpens editor([](QWidget& dlg) {
+            EXPECT_NE(dlg.palette().color(QPalette::Window), QColor(192, 192, 192));
             QTest::keyClick(dlg.findChild<QListView*>("115"), Qt::Key_Escape);
         });
         frame().onCommand(ID_EDIT_DATA);
