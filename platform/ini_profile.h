@@ -18,9 +18,11 @@
 // lines end with CR LF; the whole file is replaced through writeFileSafely,
 // so a failed write never leaves a truncated file.
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace platform {
@@ -53,7 +55,15 @@ private:
         std::string text;     // the line without its end
         std::string ending;   // "\r\n", "\n", "\r" or "" for a last line without one
     };
+    // Rebuilds index_ from lines_; called whenever the lines change.
+    void reindex();
+
     std::vector<Line> lines_;
+    // Lower-cased section name -> lower-cased key name -> the line that
+    // answers it (the first key of the first section of that name), so that
+    // a lookup does not scan the whole file: an installer script can hold
+    // tens of thousands of keys.
+    std::unordered_map<std::string, std::unordered_map<std::string, std::size_t>> index_;
 };
 
 // GetPrivateProfileString: the value, or the default, cut to bufferSize - 1

@@ -2,6 +2,8 @@
 // The plotter's command line. Our own options come first:
 //   --render OUT.png      draw the chart into a PNG instead of opening a window
 //   --size WIDTHxHEIGHT   the picture's size (with --render; default 640x480)
+//   --print OUT.pdf       write the printed page as a PDF instead of opening a window
+//   --page letter|a4      the PDF's sheet (with --print; default letter)
 //   --export OUT          write the chart for sharing instead, as OUT's suffix
 //                         says: .svg, .pdf or .png (--size default 1600x900)
 //   --from / --to MM/DD/YY  the days the export shows (default: all)
@@ -17,9 +19,13 @@
 
 namespace plotter::app {
 
+enum class PaperSize { Letter, A4 };
+
 struct CommandLine {
     std::string dataFilePath;  // empty when the command line names no file
     std::optional<std::string> renderOut;
+    std::optional<std::string> printOut;
+    PaperSize paper = PaperSize::Letter;
     int width = 640;
     int height = 480;
     std::optional<std::string> exportOut;

@@ -1,5 +1,5 @@
 // hlx202w: the plotter's window, or with --render a picture of its chart
-// (--export: the chart for sharing).
+// (--export: the chart for sharing; --print: its printed page as a PDF).
 
 #include <QGuiApplication>
 #include <iostream>
@@ -9,6 +9,7 @@
 #include "platform/message_box.h"
 #include "plotter/app/chart_export.h"
 #include "plotter/app/command_line.h"
+#include "plotter/app/headless_print.h"
 #include "plotter/app/headless_render.h"
 #include "plotter/app/hlx20w_app.h"
 #include "plotter/res/strings.h"
@@ -41,6 +42,8 @@ int main(int argc, char** argv) {
         platform::StreamMessageBoxes boxes(plotter::res::kApplicationTitle, false);
         return exportToFile(*parsed.line, boxes);
     }
+
+    if (parsed.line->printOut) return printMain(argc, argv, *parsed.line);
 
     CHlx20wApp app(argc, argv);
     if (!app.initInstance(*parsed.line)) return 1;

@@ -15,6 +15,7 @@
 #include "plotter/app/command_ids.h"
 #include "plotter/app/hlx20w_view.h"
 #include "plotter/app/menu_table.h"
+#include "plotter/app/print_job.h"
 #include "plotter/core/settings_file.h"
 #include "plotter/app/app_resources.h"
 #include "plotter/res/strings.h"
@@ -44,6 +45,8 @@ CMainFrame::CMainFrame(ProgramState& state, const AppServices& services, QWidget
     layout->addWidget(scrollBar_);
     setCentralWidget(client);
     connect(scrollBar_, &QScrollBar::actionTriggered, view_, &CHlx20wView::scrollAction);
+    printUi_ = std::make_unique<QtPrintUi>(this);
+    view_->session().setPrintUi(printUi_.get());
 
     buildMenus();
     buildAccelerators();
