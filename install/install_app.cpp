@@ -74,10 +74,16 @@ void readEntries(const ScriptReader& reader, const std::string& section, const c
 }  // namespace
 
 bool readRegularFile(const std::string& path, std::string& contents, std::size_t limit) {
+    platform::InputFile file;
+    if (!file.open(path)) return false;
     std::string data;
-    if (!platform::readFileInPieces(path, platform::FileKind::RegularOnly, limit,
-                                    [&data](std::string_view piece) { data.append(piece); }))
-        return false;
+    char buffer[65536];
+    while (data.size() < limit) {
+        const long n = file.read(buffer, std::min(sizeof buffer, limit - data.size()));
+        if (n < 0) return false;
+        if (n == 0) break;
+        data.append(buffer, static_cast<std::size_t>(n));
+    }
     contents = std::move(data);
     return true;
 }

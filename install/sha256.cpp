@@ -108,14 +108,18 @@ std::string sha256Hex(std::string_view bytes) {
 }
 
 bool fileSha256(const std::string& path, std::uint64_t& size, std::string& hexDigest) {
+    platform::InputFile file;
+    if (!file.open(path)) return false;
     Sha256 hash;
     size = 0;
-    if (!platform::readFileInPieces(path, platform::FileKind::RegularOnly, platform::kNoReadLimit,
-                                    [&](std::string_view piece) {
-                                        hash.add(piece);
-                                        size += piece.size();
-                                    }))
-        return false;
+    char chunk[65536];
+    for (;;) {
+        const long got = file.read(chunk, sizeof chunk);
+        if (got < 0) return false;
+        if (got == 0) break;
+        hash.add(std::string_view{chunk, static_cast<std::size_t>(got)});
+        size += static_cast<std::uint64_t>(got);
+    }
     hexDigest = hash.hexDigest();
     return true;
 }
