@@ -1,7 +1,7 @@
 #pragma once
-// The program's start-up for the data without a window, shared by --render
-// and --export: the state and the session built as the window builds them,
-// then the view's construction in its headless form, which reads the
+// The program's start-up for the data without a window, shared by --render,
+// --export and --print: the state and the session built as the window builds
+// them, then the view's construction in its headless form, which reads the
 // settings and the data file but never writes the settings file and opens no
 // help. No window, chooser or wait cursor exists: repaints go nowhere and a
 // chooser would be cancelled.
