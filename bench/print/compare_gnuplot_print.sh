@@ -11,18 +11,10 @@ set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
-hlx=${1:-}
 runs=${2:-5}
-if [[ -z "$hlx" ]]; then
-  for candidate in "$root"/build/plotter/app/hlx202w "$root"/build-*/plotter/app/hlx202w; do
-    if [[ -x "$candidate" ]]; then hlx=$candidate; break; fi
-  done
-fi
-if [[ -z "$hlx" || ! -x "$hlx" ]]; then
-  echo "hlx202w not found; pass its path as the first argument" >&2
-  exit 2
-fi
-hlx=$(cd "$(dirname "$hlx")" && pwd)/$(basename "$hlx")  # it runs in another folder
+# shellcheck source=../compare_common.sh
+source "$root/bench/compare_common.sh"
+find_hlx202w "${1:-}"
 have_gnuplot=1
 if ! command -v gnuplot >/dev/null || ! gnuplot -e 'set terminal pdfcairo' >/dev/null 2>&1; then
   have_gnuplot=0
@@ -90,16 +82,6 @@ run_gnuplot() {
 }
 run_hlx() {
   (cd "$work" && SOURCE_DATE_EPOCH=0 QT_QPA_PLATFORM=offscreen "$hlx" --print "$work/hlx.pdf" "$data")
-}
-
-# Seconds for one run of a command, the mean over $runs runs after a warm-up.
-time_it() {
-  "$@" >/dev/null 2>&1
-  local start end
-  start=$(date +%s.%N)
-  for ((r = 0; r < runs; r++)); do "$@" >/dev/null 2>&1; done
-  end=$(date +%s.%N)
-  echo "$start $end $runs" | awk '{ printf "%.4f", ($2 - $1) / $3 }'
 }
 
 t_hlx=$(time_it run_hlx)
