@@ -27,3 +27,41 @@ time_it() {
   end=$(date +%s.%N)
   echo "$start $end $runs" | awk '{ printf "%.4f", ($2 - $1) / $3 }'
 }
+
+# Writes to $1 a data file of 30,000 days of real-looking values, an
+# eleven-year cycle with noise; $2 names the timing in its comment line.
+write_cycle_data() {
+  awk -v purpose="$2" 'BEGIN {
+    srand(20240501)
+    print "! HELIOX Solar Data Plot Version 2 Data File"
+    print "! generated for the " purpose " timing"
+    pi = atan2(0, -1)
+    for (i = 0; i < 30000; i++) {
+      cycle = 0.5 - 0.5 * cos(2 * pi * i / 4018)
+      noise = (rand() + rand() + rand() - 1.5) * 2
+      spots = 180 * cycle + noise * (8 + 30 * cycle); if (spots < 0) spots = 0
+      flux = 66 + 0.9 * spots + rand() * 6
+      m = 1 + int(i / 28) % 12; d = 1 + i % 28; y = (47 + int(i / 336)) % 100
+      printf "%02d/%02d/%02d    %3d   %5.1f\r\n", m, d, y, int(spots), flux
+    }
+  }' > "$1"
+}
+
+# Writes to $1 the awk program that gives gnuplot the series of a data file
+# with their 28-day running means (gnuplot has no moving average of its
+# own): per record its index, spots, flux, mean spots and mean flux.
+write_means_awk() {
+  cat > "$1" <<'AWK'
+/^!/ { next }
+{ i = n++; s[i] = $2; f[i] = $3 }
+END {
+  N = 28
+  for (i = 0; i < n; i++) {
+    S += s[i]; F += f[i]
+    if (i >= N) { S -= s[i - N]; F -= f[i - N] }
+    k = (i < N) ? i + 1 : N
+    printf "%d %s %s %.1f %.1f\n", i, s[i], f[i], S / k, F / k
+  }
+}
+AWK
+}

@@ -24,21 +24,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 data="$work/GRAPH.DAT"
 
-# 30,000 days of real-looking values: an eleven-year cycle with noise.
-awk 'BEGIN {
-  srand(20240501)
-  print "! HELIOX Solar Data Plot Version 2 Data File"
-  print "! generated for the print timing"
-  pi = atan2(0, -1)
-  for (i = 0; i < 30000; i++) {
-    cycle = 0.5 - 0.5 * cos(2 * pi * i / 4018)
-    noise = (rand() + rand() + rand() - 1.5) * 2
-    spots = 180 * cycle + noise * (8 + 30 * cycle); if (spots < 0) spots = 0
-    flux = 66 + 0.9 * spots + rand() * 6
-    m = 1 + int(i / 28) % 12; d = 1 + i % 28; y = (47 + int(i / 336)) % 100
-    printf "%02d/%02d/%02d    %3d   %5.1f\r\n", m, d, y, int(spots), flux
-  }
-}' > "$data"
+write_cycle_data "$data" print
 
 # The plotter prints all four series in both panes, the means over 28 days.
 printf '%s\r\n' '[SOLAR_DATA]' 'Version=HLX Version 2.01 Configuration File' 'AvgInt=28' \
@@ -46,19 +32,7 @@ printf '%s\r\n' '[SOLAR_DATA]' 'Version=HLX Version 2.01 Configuration File' 'Av
 
 # gnuplot's side: running means of the same file (awk, since gnuplot has no
 # moving average of its own), then both panes on one Letter page.
-cat > "$work/means.awk" <<'AWK'
-/^!/ { next }
-{ i = n++; s[i] = $2; f[i] = $3 }
-END {
-  N = 28
-  for (i = 0; i < n; i++) {
-    S += s[i]; F += f[i]
-    if (i >= N) { S -= s[i - N]; F -= f[i - N] }
-    k = (i < N) ? i + 1 : N
-    printf "%d %s %s %.1f %.1f\n", i, s[i], f[i], S / k, F / k
-  }
-}
-AWK
+write_means_awk "$work/means.awk"
 cat > "$work/page.gp" <<GP
 set terminal pdfcairo size 8.5in,11in
 set output '$work/gnuplot.pdf'
