@@ -200,8 +200,7 @@ TEST_F(AppTest, TheProgramExportsWithItsExitCodes) {
     const ProgramRun missing = runProgram(HLX202W_PROGRAM, {"--export", "out.png", "missing.dat"});
     EXPECT_EQ(missing.exitCode, 1);
     EXPECT_FALSE(fs::exists(dir.file("out.png")));
-    const std::string& err = missing.err;
-    EXPECT_NE(err.find("ReadData: Could Not Open Data File\n"), std::string::npos) << err;
+    EXPECT_NE(missing.err.find("ReadData: Could Not Open Data File\n"), std::string::npos) << missing.err;
 }
 
 }  // namespace

@@ -82,8 +82,7 @@ TEST_F(AppTest, AMissingDataFileEndsWithExitCode1AndItsMessage) {
     const ProgramRun run = runProgram(HLX202W_PROGRAM, {"--render", "out.png", "missing.dat"});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_FALSE(fs::exists(dir.file("out.png")));
-    const std::string& err = run.err;
-    EXPECT_NE(err.find("ReadData: Could Not Open Data File\n"), std::string::npos) << err;
+    EXPECT_NE(run.err.find("ReadData: Could Not Open Data File\n"), std::string::npos) << run.err;
 }
 
 }  // namespace
