@@ -115,7 +115,8 @@ bool RegistrationFile::setValue(std::string_view keyName, std::string_view value
 bool RegistrationFile::writePairs() {
     std::string text;
     for (const auto& [key, stored] : pairs_)
-        text += percentEncoded(key, kKeySpecials) + "=" + percentEncoded(stored, kValueSpecials) + "\n";
+        text += percentEncoded(key, kKeySpecials) + "=" + percentEncoded(stored, kValueSpecials) +
+                "\n";
     if (!makeFolders(folders_.configHome + "/heliox-install", recorder_)) return false;
     const bool existed = exists(pairsFilePath());
     if (!platform::writeFileSafely(pairsFilePath(), text)) return false;

@@ -252,8 +252,9 @@ int exportToFile(const CommandLine& line, platform::MessageBoxes& boxes) {
     if (state.store.empty()) return kRenderDataUnusable;
 
     const std::string fileName = std::filesystem::path(state.dataFilePath).filename().string();
-    const ExportChartBuild build = buildExportChart(state.store, headless.session().chart().settings,
-                                                    fileName, line.exportFrom, line.exportTo);
+    const PlotSettings& settings = headless.session().chart().settings;
+    const ExportChartBuild build =
+        buildExportChart(state.store, settings, fileName, line.exportFrom, line.exportTo);
     if (build.undated > 0) {
         const std::string count = platform::formatInteger(build.undated);
         boxes.show(count + (build.undated == 1 ? " record was" : " records were") +

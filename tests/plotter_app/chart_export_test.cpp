@@ -186,10 +186,9 @@ TEST_F(AppTest, TheProgramExportsWithItsExitCodes) {
     writeSettings();
     const std::string settingsBefore = testsupport::readText(dir.file("heliox.ini"));
     writeData("r.dat", 400);
-    EXPECT_EQ(runProgram(HLX202W_PROGRAM,
-                         {"--export", "out.svg", "--size", "640x360", "--from", "01/01/00", "r.dat"})
-                  .exitCode,
-              0);
+    const ProgramRun svg = runProgram(HLX202W_PROGRAM, {"--export", "out.svg", "--size", "640x360",
+                                                        "--from", "01/01/00", "r.dat"});
+    EXPECT_EQ(svg.exitCode, 0);
     QSvgRenderer renderer(QString::fromStdString(dir.file("out.svg")));
     EXPECT_TRUE(renderer.isValid());
     EXPECT_EQ(testsupport::readText(dir.file("heliox.ini")), settingsBefore);
@@ -200,7 +199,8 @@ TEST_F(AppTest, TheProgramExportsWithItsExitCodes) {
     const ProgramRun missing = runProgram(HLX202W_PROGRAM, {"--export", "out.png", "missing.dat"});
     EXPECT_EQ(missing.exitCode, 1);
     EXPECT_FALSE(fs::exists(dir.file("out.png")));
-    EXPECT_NE(missing.err.find("ReadData: Could Not Open Data File\n"), std::string::npos) << missing.err;
+    EXPECT_NE(missing.err.find("ReadData: Could Not Open Data File\n"), std::string::npos)
+        << missing.err;
 }
 
 }  // namespace

@@ -51,8 +51,9 @@ TEST_F(AppTest, TheProgramRendersAPngOfTheGivenSize) {
     writeSettings();
     const std::string settingsBefore = testsupport::readText(dir.file("heliox.ini"));
     writeData("r.dat", 200);
-    EXPECT_EQ(runProgram(HLX202W_PROGRAM, {"--render", "out.png", "--size", "320x200", "r.dat"}).exitCode,
-              0);
+    const ProgramRun run =
+        runProgram(HLX202W_PROGRAM, {"--render", "out.png", "--size", "320x200", "r.dat"});
+    EXPECT_EQ(run.exitCode, 0);
     QImage image;
     ASSERT_TRUE(image.load(QString::fromStdString(dir.file("out.png"))));
     EXPECT_EQ(image.size(), QSize(320, 200));

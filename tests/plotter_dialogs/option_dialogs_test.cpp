@@ -71,14 +71,14 @@ TEST(NumberDlgTest, EachCommandHasItsTemplateTextsAndRange) {
     } rows[] = {
         {ID_LAG_DAYS, &typeid(CLagDaysDlg), "103", "Set Lag Days", "Lag Days:", "104",
          "Please enter an integer between 0 and 2000."},
-        {ID_AVERAGING_INTERVAL, &typeid(CAveragingDlg), "104", "Set Averaging Interval", "Averaging Days:", "104",
-         "Please enter an integer between 7 and 2000."},
-        {ID_CLOSEUP_DAYS, &typeid(CCloseupDaysDlg), "105", "Set Closeup Screen Days", "Closeup Days:", "104",
-         "Please enter an integer between 7 and 2000."},
-        {ID_OVERALL_PERCENTAGE, &typeid(COverallPercentDlg), "123", "Overall Frame Percentage", "Percentage:", "104",
-         "Please enter an integer between 10 and 90."},
-        {ID_PAN_DAYS, &typeid(CPanDaysDlg), "109", "Number of Pan Days", "Number of Lag Days", "126",
-         "Please enter an integer between 1 and 4000."},
+        {ID_AVERAGING_INTERVAL, &typeid(CAveragingDlg), "104", "Set Averaging Interval",
+         "Averaging Days:", "104", "Please enter an integer between 7 and 2000."},
+        {ID_CLOSEUP_DAYS, &typeid(CCloseupDaysDlg), "105", "Set Closeup Screen Days",
+         "Closeup Days:", "104", "Please enter an integer between 7 and 2000."},
+        {ID_OVERALL_PERCENTAGE, &typeid(COverallPercentDlg), "123", "Overall Frame Percentage",
+         "Percentage:", "104", "Please enter an integer between 10 and 90."},
+        {ID_PAN_DAYS, &typeid(CPanDaysDlg), "109", "Number of Pan Days", "Number of Lag Days",
+         "126", "Please enter an integer between 1 and 4000."},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.caption);
