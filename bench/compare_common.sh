@@ -1,5 +1,6 @@
 # Shared by the whole-process comparisons (bench/*/compare_*.sh); sourced,
-# not run. Expects `root` (the source tree) and `runs` to be set.
+# not run. Expects `root` (the source tree) and `runs` to be set, and `work`
+# and `data` for the gnuplot side.
 
 # Sets hlx to the absolute path of the program: $1 when given, else the
 # first one built under the tree. Exits 2 when there is none, since the
@@ -47,11 +48,13 @@ write_cycle_data() {
   }' > "$1"
 }
 
-# Writes to $1 the awk program that gives gnuplot the series of a data file
-# with their 28-day running means (gnuplot has no moving average of its
-# own): per record its index, spots, flux, mean spots and mean flux.
-write_means_awk() {
-  cat > "$1" <<'AWK'
+# gnuplot's side of a comparison, written into $work: the series of $data
+# with their 28-day running means (by awk, since gnuplot has no moving
+# average of its own; per record its index, spots, flux, mean spots and mean
+# flux), then both panes (the whole file; the last 252 days) drawn by the
+# terminal $1 into the file $2. run_gnuplot then does both steps.
+write_gnuplot_side() {
+  cat > "$work/means.awk" <<'AWK'
 /^!/ { next }
 { i = n++; s[i] = $2; f[i] = $3 }
 END {
@@ -64,4 +67,25 @@ END {
   }
 }
 AWK
+  cat > "$work/chart.gp" <<GP
+set terminal $1
+set output '$2'
+set multiplot layout 2,1
+set key off
+set grid
+stats '$work/series.txt' using 1 nooutput
+last = STATS_max
+plot '$work/series.txt' using 1:3 with lines lc rgb 'cyan', \
+     '' using 1:2 with lines lc rgb 'red', \
+     '' using 1:5 with lines lc rgb '#80ffff', \
+     '' using 1:4 with lines lc rgb 'green'
+set xrange [last - 252:last]
+replot
+unset multiplot
+GP
+}
+
+run_gnuplot() {
+  awk -f "$work/means.awk" "$data" > "$work/series.txt"
+  gnuplot "$work/chart.gp"
 }

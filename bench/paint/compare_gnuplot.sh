@@ -21,30 +21,9 @@ data="$work/GRAPH.DAT"
 
 write_cycle_data "$data" render
 
-# gnuplot's side: running means of the same file (awk, since gnuplot has no
-# moving average of its own), then both panes into one 1280 x 960 PNG.
-write_means_awk "$work/means.awk"
-cat > "$work/chart.gp" <<GP
-set terminal pngcairo size 1280,960
-set output '$work/gnuplot.png'
-set multiplot layout 2,1
-set key off
-set grid
-stats '$work/series.txt' using 1 nooutput
-last = STATS_max
-plot '$work/series.txt' using 1:3 with lines lc rgb 'cyan', \
-     '' using 1:2 with lines lc rgb 'red', \
-     '' using 1:5 with lines lc rgb '#80ffff', \
-     '' using 1:4 with lines lc rgb 'green'
-set xrange [last - 252:last]
-replot
-unset multiplot
-GP
+# gnuplot's side: both panes into one 1280 x 960 PNG.
+write_gnuplot_side "pngcairo size 1280,960" "$work/gnuplot.png"
 
-run_gnuplot() {
-  awk -f "$work/means.awk" "$data" > "$work/series.txt"
-  gnuplot "$work/chart.gp"
-}
 run_hlx() {
   (cd "$work" && QT_QPA_PLATFORM=offscreen "$hlx" --render "$work/hlx.png" --size 1280x960 "$data")
 }

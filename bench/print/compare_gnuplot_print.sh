@@ -30,30 +30,9 @@ write_cycle_data "$data" print
 printf '%s\r\n' '[SOLAR_DATA]' 'Version=HLX Version 2.01 Configuration File' 'AvgInt=28' \
   POverall{Spots,Flux,Avflux,Avspots}ON=1 PCloseup{Spots,Flux,Avflux,Avspots}ON=1 > "$work/heliox.ini"
 
-# gnuplot's side: running means of the same file (awk, since gnuplot has no
-# moving average of its own), then both panes on one Letter page.
-write_means_awk "$work/means.awk"
-cat > "$work/page.gp" <<GP
-set terminal pdfcairo size 8.5in,11in
-set output '$work/gnuplot.pdf'
-set multiplot layout 2,1
-set key off
-set grid
-stats '$work/series.txt' using 1 nooutput
-last = STATS_max
-plot '$work/series.txt' using 1:3 with lines lc rgb 'cyan', \
-     '' using 1:2 with lines lc rgb 'red', \
-     '' using 1:5 with lines lc rgb '#80ffff', \
-     '' using 1:4 with lines lc rgb 'green'
-set xrange [last - 252:last]
-replot
-unset multiplot
-GP
+# gnuplot's side: both panes on one Letter page.
+write_gnuplot_side "pdfcairo size 8.5in,11in" "$work/gnuplot.pdf"
 
-run_gnuplot() {
-  awk -f "$work/means.awk" "$data" > "$work/series.txt"
-  gnuplot "$work/page.gp"
-}
 run_hlx() {
   (cd "$work" && SOURCE_DATE_EPOCH=0 QT_QPA_PLATFORM=offscreen "$hlx" --print "$work/hlx.pdf" "$data")
 }
