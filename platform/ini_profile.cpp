@@ -90,9 +90,13 @@ void IniDocument::reindex() {
     }
 }
 
+bool readProfileFile(const std::string& path, std::string& text) {
+    return readWholeFile(path, text, kMaxProfileBytes);
+}
+
 IniDocument IniDocument::load(const std::string& path) {
     std::string text;
-    if (!readWholeFile(path, text)) return {};
+    if (!readProfileFile(path, text)) return {};
     return parse(text);
 }
 
@@ -215,7 +219,7 @@ long parseLenientLong(std::string_view text) {
 bool writeProfileString(const std::string& path, std::string_view section, std::string_view key,
                         std::string_view value, std::string* error) {
     std::string text;
-    if (!readWholeFile(path, text)) {
+    if (!readProfileFile(path, text)) {
         // Only a missing file may be started afresh; overwriting one that
         // merely could not be read would throw its settings away.
         if (errno != ENOENT) {

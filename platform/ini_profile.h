@@ -11,7 +11,10 @@
 // character is ';' is a comment; one pair of matching quotes around a value
 // is removed; the first key of the first section of a name wins; CR LF, LF
 // and a lone CR all end a line. A missing file, section or key gives the
-// caller's default.
+// caller's default. The file is read as readWholeFile reads (never blocking,
+// regular files only) and only up to kMaxProfileBytes: anything else, and a
+// longer file, reads as a file that cannot be read, and a write leaves it
+// alone.
 //
 // Writing rules: an existing key is replaced where it stands, a new key goes
 // at the end of its section, a new section at the end of the file; written
@@ -26,6 +29,14 @@
 #include <vector>
 
 namespace platform {
+
+// Far more than any settings file holds; the limit keeps a stray huge file
+// from filling the memory.
+inline constexpr std::size_t kMaxProfileBytes = std::size_t{1} << 20;
+
+// The profile file's text, as every reader here takes it; false (errno set
+// as readWholeFile sets it) when it cannot be read.
+bool readProfileFile(const std::string& path, std::string& text);
 
 class IniDocument {
 public:

@@ -81,6 +81,14 @@ CommandLineParse parseCommandLine(const std::vector<std::string>& args) {
                 (arg == "--from" ? line.exportFrom : line.exportTo) = date;
             }
             i += 2;
+        } else if (arg == "--help" || arg == "-h") {
+            line.help = true;
+            return CommandLineParse{line, {}};
+        } else if (arg == "--version") {
+            line.version = true;
+            return CommandLineParse{line, {}};
+        } else if (arg.size() > 1 && arg[0] == '-') {
+            return failure("unknown option " + arg);
         } else {
             break;
         }
@@ -115,11 +123,14 @@ CommandLineParse parseCommandLine(const std::vector<std::string>& args) {
 }
 
 const char* usageText() {
-    return "usage: hlx202w [DATAFILE]\n"
+    return "usage: hlx202w [--] [DATAFILE]\n"
            "       hlx202w --render OUT.png [--size WIDTHxHEIGHT] [DATAFILE]\n"
            "       hlx202w --export OUT.svg|OUT.pdf|OUT.png [--size WIDTHxHEIGHT]\n"
            "               [--from MM/DD/YY] [--to MM/DD/YY] [DATAFILE]\n"
-           "       hlx202w --print OUT.pdf [--page letter|a4] [DATAFILE]\n";
+           "       hlx202w --print OUT.pdf [--page letter|a4] [DATAFILE]\n"
+           "       hlx202w --help | --version\n";
 }
+
+const char* versionText() { return "hlx202w, HELIOX Solar Data Plot Utility Version 2.02w\n"; }
 
 }  // namespace plotter::app
