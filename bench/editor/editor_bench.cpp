@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "bench/bench_store.h"
+#include "bench/qt_bench_main.h"
 #include "platform/message_box.h"
 #include "platform/wait_cursor.h"
 #include "plotter/chart/data_editor.h"
@@ -138,12 +139,4 @@ BENCHMARK(BM_InsertPlaceholdersDialog)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return bench::RunQtBenchmarks<QApplication>(argc, argv); }

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "bench/bench_store.h"
+#include "bench/qt_bench_main.h"
 #include "platform/qt/qt_canvas.h"
 #include "platform/wait_cursor.h"
 #include "plotter/chart/averages.h"
@@ -140,12 +141,4 @@ BENCHMARK(BM_MouseMoveReadOut)
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return bench::RunQtBenchmarks<QGuiApplication>(argc, argv); }

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "bench/bench_store.h"
+#include "bench/qt_bench_main.h"
 #include "platform/wait_cursor.h"
 #include "plotter/app/headless_print.h"
 #include "plotter/app/print_job.h"
@@ -123,12 +124,4 @@ BENCHMARK(BM_PrintPageWithoutDevice)->Arg(30000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return bench::RunQtBenchmarks<QGuiApplication>(argc, argv); }
