@@ -14,9 +14,9 @@ esac
 packages=(
   build-essential cmake ninja-build pkg-config
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev fonts-dejavu-core
+  qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-svg-dev libgl-dev fonts-dejavu-core
   mscompress desktop-file-utils shared-mime-info xdg-utils
-  gnuplot-nox xvfb xauth locales e2fsprogs python3
+  gnuplot-nox python3-matplotlib xvfb xauth locales e2fsprogs python3
 )
 if [ "$ci" = 1 ]; then
   packages+=(

@@ -10,6 +10,7 @@
 
 #include "plotter/app/system_figures.h"
 #include "plotter/app/app_resources.h"
+#include "plotter/dialogs/template_dialog.h"
 #include "plotter/res/strings.h"
 
 namespace plotter::app {
@@ -36,12 +37,13 @@ AboutFigures AboutFigures::fromSystem() {
     return f;
 }
 
-CAboutDlg::CAboutDlg(QWidget* parent, const AboutFigures& figures)
+CAboutDlg::CAboutDlg(QWidget* parent, const AboutFigures& figures, bool look3D)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
     setObjectName("100");
     ensureResources();
     setWindowTitle(kCaption);
     setModal(true);
+    dialogs::applyDialogLook(*this, look3D);
 
     setFont(platform::dialogFont());
     setFixedSize(dialogRect(0, 0, 211, 142).size());

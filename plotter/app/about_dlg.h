@@ -25,7 +25,9 @@ struct AboutFigures {
 class CAboutDlg final : public QDialog {
     Q_OBJECT
 public:
-    explicit CAboutDlg(QWidget* parent, const AboutFigures& figures = AboutFigures::fromSystem());
+    // look3D gives the 3D look, as for every dialog opened while it is on.
+    explicit CAboutDlg(QWidget* parent, const AboutFigures& figures = AboutFigures::fromSystem(),
+                       bool look3D = false);
 
     // Dialog units to pixels in the dialog's font.
     QRect dialogRect(int x, int y, int width, int height) const;

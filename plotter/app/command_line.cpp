@@ -49,11 +49,40 @@ CommandLineParse parseCommandLine(const std::vector<std::string>& args) {
             }
             sizeGiven = true;
             i += 2;
+        } else if (arg == "--export" || arg == "--from" || arg == "--to") {
+            // The chart for sharing (chart_export.h).
+            if (i + 1 >= args.size() || args[i + 1].empty()) return failure(arg + " needs a value");
+            const std::string& value = args[i + 1];
+            if (arg == "--export") {
+                line.exportOut = value;
+            } else {
+                const auto date = parseDataFileDate(value);
+                if (!date) return failure(arg + " needs a real day as MM/DD/YY, not \"" + value + "\"");
+                (arg == "--from" ? line.exportFrom : line.exportTo) = date;
+            }
+            i += 2;
         } else {
             break;
         }
     }
-    if (sizeGiven && !line.renderOut) return failure("--size goes with --render");
+    if (line.exportOut) {
+        if (line.renderOut) return failure("--export and --render do not go together");
+        const std::string& out = *line.exportOut;
+        const std::size_t dot = out.rfind('.');
+        std::string suffix = dot == std::string::npos ? std::string() : out.substr(dot);
+        for (char& c : suffix) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+        if (suffix != ".svg" && suffix != ".pdf" && suffix != ".png")
+            return failure("--export needs a file name ending in .svg, .pdf or .png");
+        if (line.exportFrom && line.exportTo && *line.exportTo < *line.exportFrom)
+            return failure("--to comes before --from");
+        if (!sizeGiven) {
+            line.width = 1600;
+            line.height = 900;
+        }
+    } else if (line.exportFrom || line.exportTo) {
+        return failure("--from and --to go with --export");
+    }
+    if (sizeGiven && !line.renderOut && !line.exportOut) return failure("--size goes with --render");
     for (std::size_t first = i; i < args.size(); ++i) {
         if (i > first) line.dataFilePath += ' ';
         line.dataFilePath += args[i];
@@ -63,7 +92,9 @@ CommandLineParse parseCommandLine(const std::vector<std::string>& args) {
 
 const char* usageText() {
     return "usage: hlx202w [DATAFILE]\n"
-           "       hlx202w --render OUT.png [--size WIDTHxHEIGHT] [DATAFILE]\n";
+           "       hlx202w --render OUT.png [--size WIDTHxHEIGHT] [DATAFILE]\n"
+           "       hlx202w --export OUT.svg|OUT.pdf|OUT.png [--size WIDTHxHEIGHT]\n"
+           "               [--from MM/DD/YY] [--to MM/DD/YY] [DATAFILE]\n";
 }
 
 }  // namespace plotter::app

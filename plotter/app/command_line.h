@@ -2,6 +2,9 @@
 // The plotter's command line. Our own options come first:
 //   --render OUT.png      draw the chart into a PNG instead of opening a window
 //   --size WIDTHxHEIGHT   the picture's size (with --render; default 640x480)
+//   --export OUT          write the chart for sharing instead, as OUT's suffix
+//                         says: .svg, .pdf or .png (--size default 1600x900)
+//   --from / --to MM/DD/YY  the days the export shows (default: all)
 //   --                    ends the options
 // Everything after them, joined by single blanks, is taken whole as the one
 // path of the data file to open; nothing after them means none was given.
@@ -10,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "plotter/core/solar_date.h"
+
 namespace plotter::app {
 
 struct CommandLine {
@@ -17,6 +22,9 @@ struct CommandLine {
     std::optional<std::string> renderOut;
     int width = 640;
     int height = 480;
+    std::optional<std::string> exportOut;
+    std::optional<CivilDate> exportFrom;
+    std::optional<CivilDate> exportTo;
 };
 
 struct CommandLineParse {

@@ -1,4 +1,5 @@
-// hlx202w: the plotter's window, or with --render a picture of its chart.
+// hlx202w: the plotter's window, or with --render a picture of its chart
+// (--export: the chart for sharing).
 
 #include <QGuiApplication>
 #include <iostream>
@@ -6,6 +7,7 @@
 #include <vector>
 
 #include "platform/message_box.h"
+#include "plotter/app/chart_export.h"
 #include "plotter/app/command_line.h"
 #include "plotter/app/headless_render.h"
 #include "plotter/app/hlx20w_app.h"
@@ -30,6 +32,14 @@ int main(int argc, char** argv) {
         // Messages go to standard error; every question is answered No.
         platform::StreamMessageBoxes boxes(plotter::res::kApplicationTitle, false);
         return renderToFile(*parsed.line, boxes);
+    }
+
+    if (parsed.line->exportOut) {
+        // The chart for sharing, with --render's rules: no screen, no window.
+        if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+        QGuiApplication application(argc, argv);
+        platform::StreamMessageBoxes boxes(plotter::res::kApplicationTitle, false);
+        return exportToFile(*parsed.line, boxes);
     }
 
     CHlx20wApp app(argc, argv);

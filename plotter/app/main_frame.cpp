@@ -22,7 +22,7 @@
 namespace plotter::app {
 
 CMainFrame::CMainFrame(ProgramState& state, const AppServices& services, QWidget* parent)
-    : QMainWindow(parent), services_(services) {
+    : QMainWindow(parent), services_(services), appearance3D_(state.appearance3D) {
     setObjectName("mainFrame");
     ensureResources();
     placeFromSettings();
@@ -135,7 +135,7 @@ void CMainFrame::onCommand(int id) {
             close();
             return;
         case ID_APP_ABOUT: {
-            CAboutDlg about(this);
+            CAboutDlg about(this, AboutFigures::fromSystem(), appearance3D_);
             about.exec();
             return;
         }

@@ -43,6 +43,7 @@ private:
     void buildAccelerators();
 
     AppServices services_;
+    const bool& appearance3D_;  // the look of the dialogs the frame opens
     QScrollBar* scrollBar_ = nullptr;
     CHlx20wView* view_ = nullptr;
     std::map<int, QAction*> actions_;

@@ -45,7 +45,11 @@ PlotterSession::PlotterSession(ProgramState& state, const AppServices& services,
       window_(window),
       chart_(state.store, state.appearance3D, host, services.cursor),
       ctx_{state.store,   chart_.settings, state.dataFilePath,
-           services.boxes, services.cursor, chart_} {}
+           services.boxes, services.cursor, chart_},
+      options_(OptionContext{state.store, chart_, host, state.appearance3D, state.ctl3dUnavailable,
+                             services.cursor,
+                             services.optionDialogs ? *services.optionDialogs
+                                                    : noOptionDialogs_}) {}
 
 void PlotterSession::construct(StartupMode mode) {
     const bool headless = mode == StartupMode::Headless;
@@ -102,6 +106,7 @@ CommandState PlotterSession::commandState(int id) const {
 }
 
 bool PlotterSession::command(int id) {
+    if (options_.command(id)) return true;
     PlotSettings& s = chart_.settings;
     switch (id) {
         case ID_FILE_OPEN:
@@ -132,6 +137,23 @@ bool PlotterSession::command(int id) {
         case ID_LOAD_DEFAULT_CONFIG:
             loadDefaultConfiguration();
             return true;
+        case ID_RECORDS:
+        case ID_DISPLAY_PRINT_OPTIONS:
+        case ID_STAGGER_PLOT: {
+            CancelledDisplayDialogs cancelled;
+            DisplayCommandContext display{
+                chart_, host_, ctx_,
+                services_.displayDialogs ? *services_.displayDialogs : cancelled,
+                state_.appearance3D};
+            if (id == ID_RECORDS) {
+                recordsCommand(display);
+            } else if (id == ID_DISPLAY_PRINT_OPTIONS) {
+                displayPrintOptionsCommand(display);
+            } else {
+                staggerPlotCommand(display);
+            }
+            return true;
+        }
         default:
             return false;
     }

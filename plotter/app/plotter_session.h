@@ -15,6 +15,8 @@
 #include "platform/message_box.h"
 #include "platform/wait_cursor.h"
 #include "plotter/chart/chart_view.h"
+#include "plotter/chart/display_commands.h"
+#include "plotter/chart/option_commands.h"
 #include "plotter/core/data_file.h"
 #include "plotter/core/record_store.h"
 #include "plotter/core/settings_file.h"
@@ -48,6 +50,10 @@ struct AppServices {
     platform::FileChooser& chooser;
     platform::WaitCursor& cursor;
     HelpViewer& help;
+    // Records, Display and Print Options, Stagger Plot; null cancels them.
+    DisplayCommandDialogs* displayDialogs = nullptr;
+    // The Options menu's dialogs; null answers every one with Cancel.
+    OptionDialogs* optionDialogs = nullptr;
 };
 
 // What the session needs of the view's window beyond ChartHost.
@@ -126,6 +132,8 @@ private:
     ShellWindow& window_;
     ChartView chart_;
     DataFileContext ctx_;
+    CancelledOptionDialogs noOptionDialogs_;
+    OptionCommands options_;
     bool firstRun_ = false;
     bool destroyed_ = false;
 };

@@ -7,6 +7,8 @@
 #include "platform/qt/qt_wait_cursor.h"
 #include "plotter/app/help_window.h"
 #include "plotter/app/plotter_session.h"
+#include "plotter/dialogs/qt_display_dialogs.h"
+#include "plotter/dialogs/qt_option_dialogs.h"
 #include "plotter/res/strings.h"
 
 namespace plotter::app {
@@ -16,12 +18,21 @@ struct QtServices {
     platform::QtFileChooser chooser;
     platform::QtWaitCursor cursor;
     HelpWindow help;
+    dialogs::QtDisplayDialogs displayDialogs;
+    dialogs::QtOptionDialogs optionDialogs;
 
-    AppServices services() { return AppServices{boxes, chooser, cursor, help}; }
+    AppServices services() {
+        AppServices services{boxes, chooser, cursor, help};
+        services.displayDialogs = &displayDialogs;
+        services.optionDialogs = &optionDialogs;
+        return services;
+    }
     // Boxes and choosers shown once the main window exists belong to it.
     void setOwner(QWidget* owner) {
         boxes.setOwner(owner);
         chooser.setOwner(owner);
+        displayDialogs.setOwner(owner);
+        optionDialogs.setOwner(owner);
     }
 };
 

@@ -39,6 +39,8 @@ struct DrawingResources {
     void recreateColours(const PlotSettings& settings);
     // windowBrush and shadowPen for a new look (the 3D command).
     void recreateLook(bool appearance3D, platform::Color systemWindowColor);
+
+    friend bool operator==(const DrawingResources&, const DrawingResources&) = default;
 };
 
 }  // namespace plotter

@@ -18,6 +18,7 @@
 #include "plotter/core/plot_settings.h"
 #include "plotter/core/point_array.h"
 #include "plotter/core/record_store.h"
+#include "plotter/hlxdata/solar_commands.h"
 #include "plotter/hlxdata/solar_import.h"
 
 namespace hlxdata {
@@ -321,6 +322,9 @@ std::string usageText() {
            "       hlxdata rewrite FILE [-o OUT] [--yes]\n"
            "       hlxdata import --sunspots SN.csv --flux FLUX.txt\n"
            "                      [--from YYYY-MM-DD] [--to YYYY-MM-DD] -o OUT\n"
+           "       hlxdata update FILE --sunspots SN.csv --flux FLUX.txt\n"
+           "       hlxdata smooth FILE [--daily] [--yes]\n"
+           "       hlxdata cycles FILE [--yes]\n"
            "       hlxdata --help\n"
            "--yes answers Yes to the reader's questions (converting a version-1 file).\n"
            "Exit status: 0 success, 1 the file could not be used, 2 usage error.\n";
@@ -339,6 +343,9 @@ int runHlxdata(const std::vector<std::string>& args, std::ostream& out, std::ost
     if (command == "averages") return averagesCommand(args, out, err);
     if (command == "rewrite") return rewriteCommand(args, out, err);
     if (command == "import") return importCommand(args, out, err);
+    if (command == "update") return updateCommand(args, out, err);
+    if (command == "smooth") return smoothCommand(args, out, err);
+    if (command == "cycles") return cyclesCommand(args, out, err);
     return usageError(err, "unknown command \"" + command + "\"");
 }
 

@@ -22,14 +22,7 @@ std::string_view trim(std::string_view text) {
     return text;
 }
 
-bool isLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
-
-bool isCalendarDay(int year, int month, int day) {
-    static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1) return false;
-    int days = kDays[month - 1] + (month == 2 && isLeapYear(year) ? 1 : 0);
-    return day <= days;
-}
+using plotter::isCalendarDay;
 
 // The whole text as a decimal integer (optional minus sign), or nothing.
 std::optional<long> parseWholeInt(std::string_view text) {
@@ -176,12 +169,7 @@ std::optional<CivilDate> parseIsoDate(std::string_view text) {
     return date;
 }
 
-std::string dataFileDate(const CivilDate& date) {
-    auto two = [](int value) {
-        return std::string{char('0' + value / 10 % 10), char('0' + value % 10)};
-    };
-    return two(date.month) + "/" + two(date.day) + "/" + two(date.year % 100);
-}
+std::string dataFileDate(const CivilDate& date) { return plotter::formatDataFileDate(date); }
 
 SolarImportResult importSolarData(std::istream& sunspots, std::istream& flux,
                                   const ImportOptions& options) {

@@ -9,7 +9,6 @@
 // counted. A second line for a day already read is counted as malformed and
 // the first one kept. Only writing the result can fail (writeImportedFile).
 
-#include <compare>
 #include <istream>
 #include <optional>
 #include <string>
@@ -17,17 +16,12 @@
 #include <vector>
 
 #include "platform/message_box.h"
+#include "plotter/core/solar_date.h"
 #include "plotter/core/solar_record.h"
 
 namespace hlxdata {
 
-// A calendar day, ordered by year, month, day.
-struct CivilDate {
-    int year = 0;
-    int month = 0;
-    int day = 0;
-    auto operator<=>(const CivilDate&) const = default;
-};
+using plotter::CivilDate;
 
 // Parses "YYYY-MM-DD" exactly (four, two and two digits, a real calendar day).
 std::optional<CivilDate> parseIsoDate(std::string_view text);

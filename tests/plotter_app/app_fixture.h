@@ -20,6 +20,7 @@
 #include "plotter/app/hlx20w_app.h"
 #include "plotter/app/hlx20w_view.h"
 #include "plotter/app/main_frame.h"
+#include "plotter/chart/scripted_display_dialogs.h"
 #include "plotter/core/data_file.h"
 #include "plotter/res/strings.h"
 #include "tests/support/temp_dir.h"
@@ -86,8 +87,9 @@ protected:
 
     // Starts the program as the command line would, and shows its window.
     plotter::app::CMainFrame& start(const std::string& dataFile) {
-        app = std::make_unique<plotter::app::CHlx20wApp>(
-            plotter::app::AppServices{boxes, chooser, cursor, help});
+        plotter::app::AppServices services{boxes, chooser, cursor, help};
+        services.displayDialogs = &displayDialogs;
+        app = std::make_unique<plotter::app::CHlx20wApp>(services);
         plotter::app::CommandLine line;
         line.dataFilePath = dataFile;
         EXPECT_TRUE(app->initInstance(line));
@@ -111,6 +113,7 @@ protected:
     platform::ScriptedFileChooser chooser;
     platform::RecordingWaitCursor cursor;
     RecordingHelp help{boxes};
+    plotter::ScriptedDisplayDialogs displayDialogs;
     std::unique_ptr<plotter::app::CHlx20wApp> app;
 
 private:

@@ -144,7 +144,7 @@ TEST_F(AppTest, CheckMarksFollowTheSettingsWhenAMenuOpens) {
     emit options->aboutToShow();
     EXPECT_TRUE(frame().menuAction(ID_STAGGER_PLOT)->isChecked());
     EXPECT_TRUE(frame().menuAction(ID_POSITION_DATA)->isChecked());
-    // Items of later work are there but do nothing yet.
+    // A cancelled Stagger Plot dialog changes nothing.
     frame().menuAction(ID_STAGGER_PLOT)->trigger();
     EXPECT_EQ(settings().StaggerPlot, 1);
 }

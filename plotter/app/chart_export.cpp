@@ -1,0 +1,315 @@
+#include "plotter/app/chart_export.h"
+
+#include <QBuffer>
+#include <QFont>
+#include <QFontMetrics>
+#include <QImage>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QSvgGenerator>
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <vector>
+
+#include "platform/canvas.h"
+#include "platform/number_text.h"
+#include "platform/safe_file.h"
+#include "plotter/app/headless_render.h"
+#include "plotter/app/hlx20w_app.h"
+#include "plotter/app/plotter_session.h"
+
+namespace plotter::app {
+
+namespace {
+
+constexpr const char* kExportCaption = "Export";
+
+QColor qColor(platform::Color c) {
+    return QColor(int(platform::redOf(c)), int(platform::greenOf(c)), int(platform::blueOf(c)));
+}
+
+// The canvas of the shared chart: anti-aliased QPainter strokes and text in
+// units `factor` times finer than the output's pixels, so that lines keep
+// fractions of a pixel on the canvas's whole-number coordinates. Text is
+// UTF-8 (file names). The window's QtCanvas stays pixel-exact instead.
+class ExportCanvas final : public platform::Canvas {
+public:
+    // rasterHairlines: the output is a picture, so one-pixel lines may take
+    // Qt's much faster path for hairlines (its cosmetic pen), which a vector
+    // file would turn into lines of the viewer's thinnest width instead.
+    ExportCanvas(QPainter& painter, QSize pixels, int factor, bool rasterHairlines)
+        : painter_(painter),
+          factor_(factor),
+          rasterHairlines_(rasterHairlines),
+          size_{pixels.width() * factor, pixels.height() * factor},
+          font_(QStringLiteral("DejaVu Sans")),
+          metrics_(font_) {
+        painter_.save();
+        painter_.setRenderHint(QPainter::Antialiasing, true);
+        painter_.setRenderHint(QPainter::TextAntialiasing, true);
+        painter_.scale(1.0 / factor, 1.0 / factor);
+        // Text for reading at the picture's size: about a fiftieth of its
+        // height, and narrow pictures a little smaller.
+        const double pixelsHigh =
+            std::clamp(std::min(pixels.height() / 50.0, pixels.width() / 80.0), 9.0, 96.0);
+        font_.setStyleHint(QFont::SansSerif);
+        font_.setPixelSize(std::max(1, static_cast<int>(std::lround(pixelsHigh * factor))));
+        metrics_ = QFontMetrics(font_);
+        painter_.setFont(font_);
+        applyPen();
+        painter_.setBrush(Qt::NoBrush);
+    }
+    ~ExportCanvas() override { painter_.restore(); }
+    ExportCanvas(const ExportCanvas&) = delete;
+    ExportCanvas& operator=(const ExportCanvas&) = delete;
+
+    platform::Size deviceSize() const override { return size_; }
+    platform::Pen selectPen(const platform::Pen& pen) override {
+        const platform::Pen old = pen_;
+        pen_ = pen;
+        applyPen();
+        return old;
+    }
+    platform::Brush selectBrush(const platform::Brush& brush) override {
+        const platform::Brush old = brush_;
+        brush_ = brush;
+        if (brush.style == platform::BrushStyle::Null)
+            painter_.setBrush(Qt::NoBrush);
+        else
+            painter_.setBrush(qColor(brush.color));
+        return old;
+    }
+    void rectangle(int left, int top, int right, int bottom) override {
+        painter_.drawRect(QRectF(left, top, right - left, bottom - top));
+    }
+    void moveTo(int x, int y) override { position_ = QPoint(x, y); }
+    void lineTo(int x, int y) override {
+        painter_.drawLine(position_, QPoint(x, y));
+        position_ = QPoint(x, y);
+    }
+    // In pieces: Qt strokes a wide anti-aliased polyline as one path, in
+    // time that grows much faster than its length; the round joins and
+    // caps hide where the pieces meet.
+    void polyline(std::span<const platform::Point> points) override {
+        toQt(points);
+        constexpr std::size_t kPiece = 16;
+        for (std::size_t start = 0; start + 1 < points_.size(); start += kPiece) {
+            const std::size_t count = std::min(kPiece + 1, points_.size() - start);
+            painter_.drawPolyline(points_.data() + start, int(count));
+        }
+        if (!points.empty()) position_ = points_.back();
+    }
+    void polygon(std::span<const platform::Point> points) override {
+        toQt(points);
+        painter_.drawPolygon(points_.data(), int(points_.size()), Qt::OddEvenFill);
+    }
+    void textOut(int x, int y, std::string_view text) override {
+        const QString s = QString::fromUtf8(text.data(), qsizetype(text.size()));
+        if (bkMode_ == platform::BackgroundMode::Opaque)
+            painter_.fillRect(QRect(x, y, metrics_.horizontalAdvance(s), metrics_.height()),
+                              qColor(bkColor_));
+        painter_.setPen(qColor(textColor_));
+        painter_.drawText(QPoint(x, y + metrics_.ascent()), s);
+        applyPen();
+    }
+    platform::Size textExtent(std::string_view text) const override {
+        const QString s = QString::fromUtf8(text.data(), qsizetype(text.size()));
+        return {metrics_.horizontalAdvance(s), metrics_.height()};
+    }
+    platform::TextMetrics textMetrics() const override {
+        return {metrics_.height(),  metrics_.ascent(),           metrics_.descent(),
+                metrics_.leading(), metrics_.averageCharWidth(), metrics_.maxWidth()};
+    }
+    platform::BackgroundMode setBkMode(platform::BackgroundMode mode) override {
+        return std::exchange(bkMode_, mode);
+    }
+    platform::Color setBkColor(platform::Color color) override { return std::exchange(bkColor_, color); }
+    platform::Color setTextColor(platform::Color color) override {
+        return std::exchange(textColor_, color);
+    }
+    // A vector page has no pixels to combine; the shared chart uses no bitmaps.
+    void bitBltAnd(int, int, int, int, const platform::Bitmap&, int, int) override {}
+
+private:
+    void applyPen() {
+        if (pen_.style == platform::PenStyle::Null) {
+            painter_.setPen(Qt::NoPen);
+            return;
+        }
+        QPen pen(qColor(pen_.color), std::max(1, pen_.width),
+                 pen_.style == platform::PenStyle::Dot ? Qt::DotLine : Qt::SolidLine, Qt::RoundCap,
+                 Qt::RoundJoin);
+        if (rasterHairlines_ && 2 * pen_.width <= 3 * factor_) {  // up to 1.5 pixels
+            pen.setWidth(1);
+            pen.setCosmetic(true);
+        }
+        painter_.setPen(pen);
+    }
+    void toQt(std::span<const platform::Point> points) {
+        points_.resize(points.size());
+        for (std::size_t i = 0; i < points.size(); ++i) points_[i] = QPoint(points[i].x, points[i].y);
+    }
+
+    QPainter& painter_;
+    int factor_;
+    bool rasterHairlines_;
+    platform::Size size_;
+    QFont font_;
+    QFontMetrics metrics_;
+    platform::Pen pen_ = platform::stock::blackPen;
+    platform::Brush brush_ = platform::stock::whiteBrush;
+    platform::BackgroundMode bkMode_ = platform::BackgroundMode::Opaque;
+    platform::Color bkColor_ = platform::rgb(255, 255, 255);
+    platform::Color textColor_ = platform::rgb(0, 0, 0);
+    QPoint position_;
+    std::vector<QPoint> points_;
+};
+
+// As fine as the canvas's signed 16-bit coordinates allow, at most four
+// units a pixel.
+int unitsPerPixel(int width, int height) {
+    return std::clamp(32000 / std::max({width, height, 1}), 1, 4);
+}
+
+void paintOn(QPainter& painter, const ExportChart& chart, int width, int height, bool raster) {
+    const int factor = unitsPerPixel(width, height);
+    ExportCanvas canvas(painter, QSize(width, height), factor, raster);
+    paintExportChart(canvas, chart, factor);
+}
+
+// The stand-ins --render uses too: no window, no chooser.
+class NoWindowHost final : public ChartHost, public ShellWindow {
+public:
+    void invalidate(const platform::Rect&) override {}
+    void invalidateAll() override {}
+    void setScrollRange(int, int, bool) override {}
+    void setScrollPos(int, bool) override {}
+    platform::Color systemWindowColor() const override { return platform::rgb(255, 255, 255); }
+    std::unique_ptr<platform::Canvas> clientCanvas() override { return nullptr; }
+    std::optional<ScreenRect> viewScreenRect() const override { return std::nullopt; }
+};
+
+class CancelledFileChooser final : public platform::FileChooser {
+public:
+    std::optional<std::string> chooseOpen(const platform::FileChooserOptions&) override {
+        return std::nullopt;
+    }
+    std::optional<std::string> chooseSave(const platform::FileChooserOptions&) override {
+        return std::nullopt;
+    }
+};
+
+}  // namespace
+
+std::optional<ExportFormat> exportFormatOf(std::string_view path) {
+    const std::size_t dot = path.rfind('.');
+    if (dot == std::string_view::npos) return std::nullopt;
+    std::string suffix(path.substr(dot + 1));
+    for (char& c : suffix) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    if (suffix == "svg") return ExportFormat::Svg;
+    if (suffix == "pdf") return ExportFormat::Pdf;
+    if (suffix == "png") return ExportFormat::Png;
+    return std::nullopt;
+}
+
+QByteArray exportChartBytes(const ExportChart& chart, ExportFormat format, int width, int height) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    const QString title = QString::fromStdString(chart.title);
+    switch (format) {
+    case ExportFormat::Svg: {
+        QSvgGenerator svg;
+        svg.setOutputDevice(&buffer);
+        svg.setSize(QSize(width, height));
+        svg.setViewBox(QRect(0, 0, width, height));
+        svg.setResolution(96);
+        svg.setTitle(title);
+        svg.setDescription(QString::fromStdString(chart.credit));
+        QPainter painter;
+        if (!painter.begin(&svg)) return {};
+        paintOn(painter, chart, width, height, false);
+        painter.end();
+        break;
+    }
+    case ExportFormat::Pdf: {
+        QPdfWriter pdf(&buffer);
+        pdf.setResolution(96);
+        pdf.setPageSize(QPageSize(QSizeF(width * 0.75, height * 0.75), QPageSize::Point));
+        pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
+        pdf.setTitle(title);
+        pdf.setCreator(QStringLiteral("hlx202w"));
+        QPainter painter;
+        if (!painter.begin(&pdf)) return {};
+        paintOn(painter, chart, width, height, false);
+        painter.end();
+        break;
+    }
+    case ExportFormat::Png: {
+        QImage image(width, height, QImage::Format_RGB32);
+        if (image.isNull()) return {};
+        image.fill(Qt::white);
+        {
+            QPainter painter(&image);
+            paintOn(painter, chart, width, height, true);
+        }
+        // zlib's fastest level, as --render uses: most of the time is
+        // encoding, and the file stays small.
+        constexpr int kFastPngQuality = 89;
+        if (!image.save(&buffer, "PNG", kFastPngQuality)) return {};
+        break;
+    }
+    }
+    return bytes;
+}
+
+int exportToFile(const CommandLine& line, platform::MessageBoxes& boxes) {
+    if (!line.exportOut) return kRenderUsage;
+    const auto format = exportFormatOf(*line.exportOut);
+    if (!format) return kRenderUsage;
+
+    ProgramState state;
+    initProgramState(state, line);
+    CancelledFileChooser chooser;
+    platform::NoWaitCursor cursor;
+    NoHelpViewer help;
+    const AppServices services{boxes, chooser, cursor, help};
+    NoWindowHost host;
+    PlotterSession session(state, services, host, host);
+    session.construct(StartupMode::Headless);
+    if (state.store.empty()) return kRenderDataUnusable;
+
+    const std::string fileName = std::filesystem::path(state.dataFilePath).filename().string();
+    const ExportChartBuild build = buildExportChart(state.store, session.chart().settings, fileName,
+                                                    line.exportFrom, line.exportTo);
+    if (build.undated > 0) {
+        const std::string count = platform::formatInteger(build.undated);
+        boxes.show(count + (build.undated == 1 ? " record was" : " records were") +
+                       " left out: the date is not a real day (MM/DD/YY).",
+                   kExportCaption, platform::MB_ICONINFORMATION);
+    }
+    if (!build.chart) {
+        boxes.show(build.error, kExportCaption, platform::MB_ICONSTOP);
+        return kRenderDataUnusable;
+    }
+
+    const QByteArray bytes = exportChartBytes(*build.chart, *format, line.width, line.height);
+    if (bytes.isEmpty()) {
+        boxes.show("Could Not Draw The Chart\n" + *line.exportOut, kExportCaption,
+                   platform::MB_ICONSTOP);
+        return kRenderDataUnusable;
+    }
+    std::string reason;
+    if (!platform::writeFileSafely(*line.exportOut,
+                                   std::string_view(bytes.constData(), std::size_t(bytes.size())),
+                                   &reason)) {
+        boxes.show("Could Not Write The Chart\n" + *line.exportOut + "\n" + reason, kExportCaption,
+                   platform::MB_ICONSTOP);
+        return kRenderDataUnusable;
+    }
+    return kRenderOk;
+}
+
+}  // namespace plotter::app

@@ -1,0 +1,207 @@
+// hlx202w --export: the shared chart written as SVG, PDF and PNG, and the
+// command's rules (exit codes, messages, settings left alone).
+
+#include <QImage>
+#include <QPainter>
+#include <QSvgRenderer>
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+
+#include "app_fixture.h"
+#include "plotter/app/chart_export.h"
+#include "plotter/app/headless_render.h"
+
+namespace apptest {
+namespace {
+
+using namespace plotter::app;
+namespace fs = std::filesystem;
+
+int runProgram(const std::string& arguments, const std::string& errorFile) {
+    const std::string command = std::string("'") + HLX202W_PROGRAM + "' " + arguments + " 2>'" +
+                                errorFile + "'";
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+CommandLine exportLine(const std::string& data, const std::string& out, int width = 800,
+                       int height = 450) {
+    CommandLine line;
+    line.dataFilePath = data;
+    line.exportOut = out;
+    line.width = width;
+    line.height = height;
+    return line;
+}
+
+TEST(ChartExportFormat, ComesFromTheSuffixInAnyCase) {
+    EXPECT_EQ(exportFormatOf("a.svg"), ExportFormat::Svg);
+    EXPECT_EQ(exportFormatOf("dir.x/A.PDF"), ExportFormat::Pdf);
+    EXPECT_EQ(exportFormatOf("chart.Png"), ExportFormat::Png);
+    EXPECT_EQ(exportFormatOf("chart.jpg"), std::nullopt);
+    EXPECT_EQ(exportFormatOf("svg"), std::nullopt);
+}
+
+TEST(ChartExportCommandLine, TakesTheExportOptions) {
+    const auto parsed = parseCommandLine({"--export", "c.svg", "--from", "1/5/04", "--to",
+                                          "12/31/05", "my data.dat"});
+    ASSERT_TRUE(parsed.line) << parsed.error;
+    EXPECT_EQ(parsed.line->exportOut, "c.svg");
+    EXPECT_EQ(parsed.line->exportFrom, (plotter::CivilDate{2004, 1, 5}));
+    EXPECT_EQ(parsed.line->exportTo, (plotter::CivilDate{2005, 12, 31}));
+    EXPECT_EQ(parsed.line->width, 1600);
+    EXPECT_EQ(parsed.line->height, 900);
+    EXPECT_EQ(parsed.line->dataFilePath, "my data.dat");
+    EXPECT_FALSE(parsed.line->renderOut);
+
+    const auto sized = parseCommandLine({"--size", "640x360", "--export", "c.PNG"});
+    ASSERT_TRUE(sized.line) << sized.error;
+    EXPECT_EQ(sized.line->width, 640);
+
+    const std::vector<std::vector<std::string>> bad = {
+        {"--export"},
+        {"--export", "c.jpg"},
+        {"--export", "c"},
+        {"--export", "c.svg", "--render", "r.png"},
+        {"--export", "c.svg", "--from", "02/30/04"},
+        {"--export", "c.svg", "--from", "2004-01-01"},
+        {"--export", "c.svg", "--from", "03/01/05", "--to", "02/01/05"},
+        {"--from", "01/01/05", "d.dat"},
+        {"--size", "10x10"},
+    };
+    for (const auto& args : bad) {
+        SCOPED_TRACE(args.size() > 1 ? args[1] : args[0]);
+        const auto r = parseCommandLine(args);
+        EXPECT_FALSE(r.line);
+        EXPECT_FALSE(r.error.empty());
+    }
+}
+
+TEST_F(AppTest, EachFormatIsAValidFileOfItsKind) {
+    writeSettings();
+    const std::string data = writeData("r.dat", 1200);
+    for (const char* name : {"c.svg", "c.pdf", "c.png"}) {
+        SCOPED_TRACE(name);
+        platform::ScriptedMessageBoxes messages;
+        ASSERT_EQ(exportToFile(exportLine(data, dir.file(name)), messages), kRenderOk);
+        EXPECT_TRUE(messages.calls().empty());
+    }
+    const std::string svg = testsupport::readText(dir.file("c.svg"));
+    QSvgRenderer renderer(QByteArray::fromStdString(svg));
+    EXPECT_TRUE(renderer.isValid());
+    EXPECT_EQ(renderer.viewBox(), QRect(0, 0, 800, 450));
+    // A vector file: its lines are paths and its words are text.
+    EXPECT_NE(svg.find("<polyline"), std::string::npos);
+    EXPECT_NE(svg.find(">r.dat, 2000-01-01 to 2003-07-24</text>"), std::string::npos);
+    EXPECT_NE(svg.find(">Sunspot number, 13-month smoothed</text>"), std::string::npos);
+
+    const std::string pdf = testsupport::readText(dir.file("c.pdf"));
+    EXPECT_TRUE(pdf.starts_with("%PDF-"));
+    EXPECT_NE(pdf.find("%%EOF", pdf.size() - 16), std::string::npos);
+    // 800 x 450 pixels at 96 an inch, in whole points as Qt gives pages.
+    EXPECT_NE(pdf.find("/MediaBox [0 0 600.000000 338.000000]"), std::string::npos);
+
+    QImage png;
+    ASSERT_TRUE(png.load(QString::fromStdString(dir.file("c.png"))));
+    EXPECT_EQ(png.size(), QSize(800, 450));
+    // Anti-aliased: the picture has far more colours than the lines have.
+    const QImage rgb = png.convertToFormat(QImage::Format_RGB32);
+    std::set<QRgb> colours;
+    for (int y = 0; y < rgb.height(); y += 3)
+        for (int x = 0; x < rgb.width(); x += 3) colours.insert(rgb.pixel(x, y));
+    EXPECT_GT(colours.size(), 100u);
+    EXPECT_EQ(rgb.pixel(0, 0), qRgb(255, 255, 255));
+
+    // The SVG drawn by Qt's own renderer is the PNG's picture, but for
+    // anti-aliasing and the PNG's one-pixel hairlines.
+    QImage drawn(800, 450, QImage::Format_RGB32);
+    drawn.fill(Qt::white);
+    {
+        QPainter painter(&drawn);
+        renderer.render(&painter);
+    }
+    int differing = 0;
+    for (int y = 0; y < 450; ++y)
+        for (int x = 0; x < 800; ++x) {
+            const QRgb a = drawn.pixel(x, y), b = rgb.pixel(x, y);
+            if (std::abs(qRed(a) - qRed(b)) > 64 || std::abs(qGreen(a) - qGreen(b)) > 64 ||
+                std::abs(qBlue(a) - qBlue(b)) > 64)
+                ++differing;
+        }
+    EXPECT_LT(differing, 800 * 450 / 30) << differing;  // 1.4% when written
+
+    // Nothing else was left in the folder, and no settings were written.
+    EXPECT_EQ(dir.names(), (std::vector<std::string>{"c.pdf", "c.png", "c.svg", "config",
+                                                     "heliox.ini", "r.dat"}));
+}
+
+TEST_F(AppTest, AnExportWritesNoSettingsEvenOnAFirstRun) {
+    const std::string data = writeData("r.dat", 100);
+    platform::ScriptedMessageBoxes messages;
+    EXPECT_EQ(exportToFile(exportLine(data, dir.file("c.png")), messages), kRenderOk);
+    EXPECT_FALSE(fs::exists(dir.file("heliox.ini")));
+    EXPECT_TRUE(messages.calls().empty());
+}
+
+TEST_F(AppTest, AFailedExportLeavesTheOldFileAndSaysWhy) {
+    writeSettings();
+    const std::string data = writeData("r.dat", 100);
+    testsupport::writeText(dir.file("old.svg"), "old");
+    struct Case {
+        const char* name;
+        CommandLine line;
+        const char* message;
+    };
+    CommandLine empty = exportLine(data, dir.file("old.svg"));
+    empty.exportFrom = plotter::CivilDate{2030, 1, 1};
+    const Case cases[] = {
+        {"no such folder", exportLine(data, dir.file("none/c.svg")), "Could Not Write The Chart\n"},
+        {"an empty span", empty, "There Are No Records From 2030-01-01 To 2000-04-16."},
+        {"no data", exportLine(dir.file("missing.dat"), dir.file("old.svg")),
+         "Could Not Open Data File"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform::ScriptedMessageBoxes messages;
+        EXPECT_EQ(exportToFile(c.line, messages), kRenderDataUnusable);
+        ASSERT_FALSE(messages.calls().empty());
+        EXPECT_NE(messages.calls().back().text.find(c.message), std::string::npos)
+            << messages.calls().back().text;
+        EXPECT_EQ(testsupport::readText(dir.file("old.svg")), "old");
+    }
+    EXPECT_FALSE(fs::exists(dir.file("none")));
+}
+
+TEST_F(AppTest, UndatedRecordsAreToldAndLeftOut) {
+    writeSettings();
+    std::string text = dataFileText(60);
+    text += "02/30/00     10    80.0\r\n";
+    testsupport::writeText(dir.file("r.dat"), text);
+    platform::ScriptedMessageBoxes messages;
+    EXPECT_EQ(exportToFile(exportLine(dir.file("r.dat"), dir.file("c.svg")), messages), kRenderOk);
+    ASSERT_EQ(messages.calls().size(), 1u);
+    EXPECT_EQ(messages.calls()[0].caption, "Export");
+    EXPECT_EQ(messages.calls()[0].text,
+              "1 record was left out: the date is not a real day (MM/DD/YY).");
+}
+
+TEST_F(AppTest, TheProgramExportsWithItsExitCodes) {
+    writeSettings();
+    const std::string settingsBefore = testsupport::readText(dir.file("heliox.ini"));
+    writeData("r.dat", 400);
+    EXPECT_EQ(runProgram("--export out.svg --size 640x360 --from 01/01/00 r.dat", dir.file("err.txt")), 0);
+    QSvgRenderer renderer(QString::fromStdString(dir.file("out.svg")));
+    EXPECT_TRUE(renderer.isValid());
+    EXPECT_EQ(testsupport::readText(dir.file("heliox.ini")), settingsBefore);
+
+    EXPECT_EQ(runProgram("--export out.gif r.dat", dir.file("err.txt")), 2);
+    EXPECT_NE(testsupport::readText(dir.file("err.txt")).find("usage: hlx202w"), std::string::npos);
+    EXPECT_EQ(runProgram("--export out.png missing.dat", dir.file("err.txt")), 1);
+    EXPECT_FALSE(fs::exists(dir.file("out.png")));
+    const std::string err = testsupport::readText(dir.file("err.txt"));
+    EXPECT_NE(err.find("ReadData: Could Not Open Data File\n"), std::string::npos) << err;
+}
+
+}  // namespace
+}  // namespace apptest
