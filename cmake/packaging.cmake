@@ -6,7 +6,7 @@ set(CPACK_PACKAGE_VENDOR "The HELIOX Solar Data Plot developers")
 set(CPACK_PACKAGE_CONTACT "HELIOX Solar Data Plot developers <heliox@localhost>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "solar cycle data plotter for radio amateurs")
 set(CPACK_PACKAGE_DESCRIPTION
-  "Keeps a plain-text file of daily solar observations (date, sunspot number, 10.7 cm flux) and draws it as a two-pane chart with running and cumulative averages. hlxdata, its command-line companion, checks, averages and imports data files without a display.")
+  "Keeps a plain-text file of daily solar observations (date, sunspot number, 10.7 cm flux) and draws it as a two-pane chart with running and cumulative averages. It exports a dated chart for sharing as SVG, PDF or PNG. hlxdata, its command-line companion, checks, averages, imports and updates data files and computes the smoothed monthly values without a display.")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_PACKAGE_INSTALL_DIRECTORY heliox)
