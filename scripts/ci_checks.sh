@@ -1,17 +1,18 @@
 #!/usr/bin/env bash
 # The checks CI runs after the test command: the build with GCC in Release
-# and with clang 14, warnings as errors; the install, its desktop files and
-# the Debian package; the whole test suite under AddressSanitizer and
-# UndefinedBehaviorSanitizer; and every fuzz target for a fixed time.
-# Each build has a folder of its own beside build/.
+# and with clang 14, warnings as errors; a packager's build (no tests, no
+# benchmarks, neither GoogleTest nor Google Benchmark looked for), its
+# install, desktop files and Debian package; the whole test suite under
+# AddressSanitizer and UndefinedBehaviorSanitizer; and every fuzz target for
+# a fixed time. Each build has a folder of its own beside build/.
 #
-#   scripts/ci_checks.sh [STAGE...]   stages: release clang sanitize fuzz
+#   scripts/ci_checks.sh [STAGE...]   stages: release package clang sanitize fuzz
 #                                     (default all, in that order)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
 stages=("$@")
-[ ${#stages[@]} -gt 0 ] || stages=(release clang sanitize fuzz)
+[ ${#stages[@]} -gt 0 ] || stages=(release package clang sanitize fuzz)
 export QT_QPA_PLATFORM=offscreen
 
 configure_and_build() {
@@ -35,10 +36,16 @@ step() { echo "== ci: $* ($(date -u +%H:%M:%S))"; }
 for stage in "${stages[@]}"; do
   case $stage in
     release)
-      step "GCC Release build, tests, install and package"
+      step "GCC Release build and tests"
       configure_and_build build-release -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=g++
       run_tests build-release
-      "$root/scripts/check_install.sh" "$root/build-release"
+      ;;
+    package)
+      step "packager's build, install and Debian package"
+      configure_and_build build-package -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=g++ \
+        -DBUILD_TESTING=OFF -DHLX_BUILD_BENCHMARKS=OFF \
+        -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON
+      "$root/scripts/check_install.sh" "$root/build-package"
       ;;
     clang)
       step "clang 14 Release build and tests"
