@@ -8,7 +8,10 @@
 #       [--plotter FILE] [--help-file FILE] [--data FILE] [--no-strip]
 #
 # --build is the build folder (default: build beside this folder's parent);
-# --out is the folder to make (default: BUILD/dist), emptied first. The other
+# --out is the folder to make (default: BUILD/dist). It is emptied first, but
+# only when it is new, empty or made by this script before (it holds the
+# marker file .heliox-distribution); a folder that holds this script or the
+# source tree is refused, as is any other folder with files in it. The other
 # options name the files to ship instead of the built and bundled ones. The
 # two programs are shipped without their debugging symbols unless --no-strip
 # is given (or strip is missing).
@@ -51,6 +54,23 @@ fail() {
     exit 1
 }
 
+# The folder to make is emptied below: make sure that nothing but an earlier
+# distribution can be lost that way.
+marker=.heliox-distribution
+if [ -e "$out" ] || [ -L "$out" ]; then
+    [ -d "$out" ] || fail "--out $out is not a folder"
+    out_real=$(cd "$out" && pwd -P)
+    for kept in "$here" "$root"; do
+        kept_real=$(cd "$kept" && pwd -P)
+        case "$kept_real/" in
+            "${out_real%/}/"*) fail "refusing --out $out: it holds $kept_real" ;;
+        esac
+    done
+    if [ ! -f "$out/$marker" ] && [ -n "$(ls -A "$out")" ]; then
+        fail "refusing to empty --out $out: it has files and was not made by this script (no $marker in it)"
+    fi
+fi
+
 for file in "$installer" "$plotter" "$help_file" "$data_file"; do
     [ -f "$file" ] || fail "missing $file (build first, or name it with an option)"
 done
@@ -65,6 +85,7 @@ crlf() { sed 's/\r$//; s/$/\r/' "$1"; }
 
 rm -rf "$out"
 mkdir -p "$out"
+echo "made by make_distribution.sh; emptied when it runs again" > "$out/$marker"
 staging=$(mktemp -d)
 trap 'rm -rf "$staging"' EXIT
 

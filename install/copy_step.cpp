@@ -127,9 +127,12 @@ bool CopyStep::copyAllFiles() {
 bool CopyStep::makeDirectory(std::string_view text) {
     std::string path(text);
     struct stat info {};
-    if (::stat(path.c_str(), &info) != 0 && ::mkdir(path.c_str(), 0777) != 0) {
-        stopBox(formatString1(kStrCannotCreateDirectory, path));
-        return false;
+    if (::stat(path.c_str(), &info) != 0) {
+        if (::mkdir(path.c_str(), 0777) != 0) {
+            stopBox(formatString1(kStrCannotCreateDirectory, path));
+            return false;
+        }
+        if (recorder_ != nullptr) recorder_->madeDirectory(path);
     }
     if (::access(path.c_str(), R_OK | W_OK) != 0) {
         stopBox(formatString1(kStrCannotAccessDirectory, path));
@@ -161,6 +164,8 @@ bool CopyStep::copyOneFile(const std::string& source, const std::string& target)
     if (::close(targetFd) != 0 && status == ExpandStatus::Ok && errno != EINTR) {
         status = (errno == ENOSPC || errno == EDQUOT) ? ExpandStatus::DiskFull : ExpandStatus::WriteError;
     }
+    // Written, whole or in part: either way it is ours to undo.
+    if (recorder_ != nullptr) recorder_->wroteFile(target);
 
     if (status == ExpandStatus::Ok) return true;
     stopBox(formatString1(status == ExpandStatus::DiskFull ? kStrInsufficientSpace : kStrErrorWriting, target));

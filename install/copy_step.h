@@ -18,6 +18,7 @@
 #include <string_view>
 
 #include "install/install_app.h"
+#include "install/install_recorder.h"
 #include "platform/message_box.h"
 
 namespace install {
@@ -127,6 +128,10 @@ public:
     // error "Error writing %1!"; the partly written target then stays.
     bool copyOneFile(const std::string& source, const std::string& target);
 
+    // Where to report each directory made and each file written (complete or
+    // not); null, the default, reports nowhere.
+    void setRecorder(InstallRecorder* recorder) { recorder_ = recorder; }
+
 private:
     // Sounds the stop beep and shows text with the stop icon.
     int stopBox(const std::string& text, unsigned buttons = platform::MB_OK);
@@ -134,6 +139,7 @@ private:
     CInstallApp& app_;
     platform::MessageBoxes& boxes_;
     CopyDialogWindow& window_;
+    InstallRecorder* recorder_ = nullptr;
 };
 
 }  // namespace install

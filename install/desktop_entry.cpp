@@ -1,5 +1,6 @@
 #include "install/desktop_entry.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -21,11 +22,6 @@ bool isAsciiAlnum(char c) {
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
-bool isRegularFile(const std::string& path) {
-    std::error_code error;
-    return std::filesystem::is_regular_file(path, error);
-}
-
 // Words of a command line, quotes honoured; no file checks.
 std::vector<std::string> plainWords(std::string_view line) {
     std::vector<std::string> words;
@@ -44,12 +40,17 @@ std::vector<std::string> plainWords(std::string_view line) {
     return words;
 }
 
-// An argument as the Exec rules want it, before the string escapes.
-std::string quotedArgument(std::string_view word) {
-    static constexpr std::string_view reserved = " \t\n\"'\\><~|&;$*?#()`";
+// An argument as the Exec rules want it, before the string escapes: the
+// percent signs become %% (no field codes in our words). For the command
+// lines that travel to the receivers, the percent signs stay and a comma is
+// quoted too, so that it cannot end the field.
+enum class Quoting { Exec, Transport };
+std::string quotedArgument(std::string_view word, Quoting quoting = Quoting::Exec) {
+    const std::string_view reserved =
+        quoting == Quoting::Exec ? " \t\n\"'\\><~|&;$*?#()`" : " \t\n\"'\\><~|&;$*?#()`,";
     std::string body;
     for (char c : word) {
-        if (c == '%') body += "%%";
+        if (c == '%' && quoting == Quoting::Exec) body += "%%";
         else body += c;
     }
     if (!word.empty() && word.find_first_of(reserved) == std::string_view::npos) return body;
@@ -115,28 +116,38 @@ std::string fileNamePart(std::string_view name) {
     return shortened;
 }
 
-std::vector<std::string> splitCommandLine(std::string_view commandLine) {
-    std::size_t start = 0;
-    while (start < commandLine.size() && isBlank(commandLine[start])) ++start;
-    if (start < commandLine.size() && commandLine[start] != '"') {
-        for (std::size_t end = start; end <= commandLine.size(); ++end) {
-            if (end < commandLine.size() && !isBlank(commandLine[end])) continue;
-            const std::string program{commandLine.substr(start, end - start)};
-            if (program.find('"') != std::string::npos) break;
-            if (program.find_first_of(" \t") != std::string::npos && isRegularFile(program)) {
-                std::vector<std::string> words{program};
-                for (std::string& word : plainWords(commandLine.substr(end))) words.push_back(std::move(word));
-                return words;
-            }
-            if (isRegularFile(program)) break;  // the first word alone is the program
-        }
+std::vector<std::string> scriptWords(std::string_view commandLine) { return plainWords(commandLine); }
+
+std::string joinQuotedWords(const std::vector<std::string>& words) {
+    std::string line;
+    for (const std::string& word : words) {
+        if (!line.empty()) line += ' ';
+        line += quotedArgument(word, Quoting::Transport);
     }
-    return plainWords(commandLine);
+    return line;
 }
 
-std::string execValue(std::string_view commandLine, bool fileArgument) {
+std::vector<std::string> splitQuotedWords(std::string_view line) {
+    std::vector<std::string> words;
+    std::size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && isBlank(line[i])) ++i;
+        if (i == line.size()) break;
+        std::string word;
+        bool quoted = false;
+        for (; i < line.size() && (quoted || !isBlank(line[i])); ++i) {
+            if (line[i] == '"') quoted = !quoted;
+            else if (quoted && line[i] == '\\' && i + 1 < line.size()) word += line[++i];
+            else word += line[i];
+        }
+        words.push_back(std::move(word));
+    }
+    return words;
+}
+
+std::string execValue(const std::vector<std::string>& words, bool fileArgument) {
     std::string exec;
-    for (const std::string& word : splitCommandLine(commandLine)) {
+    for (const std::string& word : words) {
         if (!exec.empty()) exec += ' ';
         if (fileArgument && word == "%1") exec += "%f";
         else exec += quotedArgument(word);
@@ -157,6 +168,23 @@ std::string xmlEscaped(std::string_view text) {
         }
     }
     return out;
+}
+
+bool makeFolders(const std::string& path, InstallRecorder* recorder) {
+    std::error_code error;
+    if (std::filesystem::is_directory(path, error)) return true;
+    const std::filesystem::path target{path};
+    std::filesystem::path level;
+    for (const auto& part : target) {
+        level /= part;
+        if (part.empty() || std::filesystem::is_directory(level, error)) continue;
+        if (::mkdir(level.c_str(), 0777) != 0) {
+            if (errno == EEXIST) continue;  // made meanwhile by someone else
+            return false;
+        }
+        if (recorder != nullptr) recorder->madeDirectory(level.string());
+    }
+    return std::filesystem::is_directory(path, error);
 }
 
 bool writeFileIfChanged(const std::string& path, std::string_view contents, bool* changed) {

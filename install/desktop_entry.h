@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "install/install_recorder.h"
+
 namespace install {
 
 // The base folders of the freedesktop data and configuration files.
@@ -31,20 +33,36 @@ std::string desktopStringValue(std::string_view text);
 // the part never exceeds 80 characters and different names stay apart.
 std::string fileNamePart(std::string_view name);
 
-// A command line split into words: blanks and tabs separate words, and a
-// pair of double quotes keeps blanks inside one word (the quotes go). When
-// the line does not begin with a quote and some run of leading words names
-// an existing file, the shortest such run is the program, so that an
-// unquoted path with blanks (an expanded %O, say) stays whole.
-std::vector<std::string> splitCommandLine(std::string_view commandLine);
+// The words of a command line as a script writes it: blanks and tabs
+// separate words, and a pair of double quotes keeps blanks inside one word
+// (the quotes go). Nothing is escaped (a script's backslash is a path
+// separator) and no file is looked at. Split the script's text this way
+// before macros are replaced, so that a macro's value stays one piece of
+// text whatever it holds.
+std::vector<std::string> scriptWords(std::string_view commandLine);
 
-// The value of an Exec key for a command line: each word quoted where the
+// Words joined into one command line that splitQuotedWords reads back as the
+// same words: a word that is empty or holds a blank, a quote, a comma or
+// another character the Desktop Entry rules reserve is put in double quotes, with
+// '"', '`', '$' and '\' escaped by a backslash inside them. This is the form
+// in which command lines travel to the menu and the registrations.
+std::string joinQuotedWords(const std::vector<std::string>& words);
+// The inverse of joinQuotedWords: blanks separate words outside quotes;
+// inside double quotes a backslash takes the next character literally.
+std::vector<std::string> splitQuotedWords(std::string_view commandLine);
+
+// The value of an Exec key that runs exactly these words: each quoted as the
 // Desktop Entry rules ask, percent signs doubled, then escaped as a string.
 // With fileArgument, a word that is exactly %1 becomes the %f field code.
-std::string execValue(std::string_view commandLine, bool fileArgument = false);
+std::string execValue(const std::vector<std::string>& words, bool fileArgument = false);
 
 // Text made safe inside XML character data and attribute values.
 std::string xmlEscaped(std::string_view text);
+
+// Creates a folder and any missing folders above it, telling the recorder
+// (when there is one) of each it created, top first. True when path is a
+// folder afterwards.
+bool makeFolders(const std::string& path, InstallRecorder* recorder);
 
 // Writes a file only when its contents differ from what is there; true
 // when the file now holds contents. *changed tells whether it was written.

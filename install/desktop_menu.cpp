@@ -18,8 +18,7 @@ std::string groupStem(std::string_view group) {
 
 // The file name of a command line's program, without its extension: the
 // name Program Manager gives an item that has none.
-std::string programTitle(std::string_view commandLine) {
-    const std::vector<std::string> words = splitCommandLine(commandLine);
+std::string programTitle(const std::vector<std::string>& words) {
     if (words.empty()) return {};
     std::string name = words.front();
     if (const std::size_t slash = name.find_last_of("/\\"); slash != std::string::npos)
@@ -28,9 +27,22 @@ std::string programTitle(std::string_view commandLine) {
     return name;
 }
 
+// Fields at commas; a comma inside the double quotes of the command line
+// (the first field) belongs to it.
 std::vector<std::string> splitAtCommas(std::string_view text) {
     std::vector<std::string> fields;
     std::size_t start = 0;
+    bool quoted = false;
+    std::size_t firstEnd = 0;
+    for (; firstEnd < text.size(); ++firstEnd) {
+        const char c = text[firstEnd];
+        if (c == '"') quoted = !quoted;
+        else if (quoted && c == '\\' && firstEnd + 1 < text.size()) ++firstEnd;
+        else if (!quoted && c == ',') break;
+    }
+    if (firstEnd >= text.size()) return {std::string{text}};
+    fields.emplace_back(text.substr(0, firstEnd));
+    start = firstEnd + 1;
     while (true) {
         const std::size_t comma = text.find(',', start);
         fields.emplace_back(text.substr(start, comma - start));
@@ -40,10 +52,13 @@ std::vector<std::string> splitAtCommas(std::string_view text) {
     return fields;
 }
 
-bool usableFolder(const std::string& path) {
+bool usableFolder(const std::string& path, InstallRecorder* recorder) {
+    return makeFolders(path, recorder) && ::access(path.c_str(), W_OK | X_OK) == 0;
+}
+
+bool exists(const std::string& path) {
     std::error_code error;
-    std::filesystem::create_directories(path, error);
-    return std::filesystem::is_directory(path, error) && ::access(path.c_str(), W_OK | X_OK) == 0;
+    return std::filesystem::exists(path, error);
 }
 
 bool removeFile(const std::string& path) {
@@ -78,8 +93,8 @@ std::string DesktopMenu::itemEntryPath(std::string_view group, std::string_view 
 }
 
 bool DesktopMenu::start() {
-    return usableFolder(applicationsFolder()) && usableFolder(directoriesFolder()) &&
-           usableFolder(menusFolder());
+    return usableFolder(applicationsFolder(), recorder_) && usableFolder(directoriesFolder(), recorder_) &&
+           usableFolder(menusFolder(), recorder_);
 }
 
 bool DesktopMenu::execute(std::string_view command) {
@@ -106,7 +121,9 @@ bool DesktopMenu::createGroup(std::string_view group) {
     if (group.empty()) return false;
     const std::string entry =
         "[Desktop Entry]\nType=Directory\nName=" + desktopStringValue(platform::utf8FromAnsi(group)) + "\n";
+    const bool isNew = !exists(directoryEntryPath(group));
     if (!writeFileIfChanged(directoryEntryPath(group), entry)) return false;
+    if (isNew && recorder_ != nullptr) recorder_->madeMenuGroup(group);
     if (!writeMenuFile(group)) return false;
     currentGroup_ = std::string{group};
     return true;
@@ -139,11 +156,12 @@ bool DesktopMenu::addItem(std::string_view arguments) {
     // Fields as Program Manager reads them: command line, name, icon file,
     // icon index, two positions, working directory (which takes any commas left).
     std::vector<std::string> fields = splitAtCommas(arguments);
-    const std::string commandLine = fields[0];
-    const std::string exec = execValue(commandLine);
+    // The command line is words quoted as joinQuotedWords writes them.
+    const std::vector<std::string> words = splitQuotedWords(fields[0]);
+    const std::string exec = execValue(words);
     if (exec.empty()) return false;
     std::string itemName = fields.size() > 1 ? fields[1] : std::string{};
-    if (itemName.empty()) itemName = programTitle(commandLine);
+    if (itemName.empty()) itemName = programTitle(words);
     if (itemName.empty()) return false;
     const std::string iconPath = fields.size() > 2 ? fields[2] : std::string{};
     std::string workDir;
@@ -155,6 +173,7 @@ bool DesktopMenu::addItem(std::string_view arguments) {
     if (!iconPath.empty()) entry += "Icon=" + desktopStringValue(iconPath) + "\n";
     if (!workDir.empty()) entry += "Path=" + desktopStringValue(workDir) + "\n";
     if (!writeFileIfChanged(itemEntryPath(*currentGroup_, itemName), entry)) return false;
+    if (recorder_ != nullptr) recorder_->madeMenuItem(*currentGroup_, itemName);
     return writeMenuFile(*currentGroup_);
 }
 
@@ -162,6 +181,18 @@ bool DesktopMenu::deleteItem(std::string_view item) {
     if (!currentGroup_) return false;
     const bool removed = removeFile(itemEntryPath(*currentGroup_, item));
     return writeMenuFile(*currentGroup_) && removed;
+}
+
+bool DesktopMenu::removeItem(std::string_view group, std::string_view item) {
+    const bool removed = removeFile(itemEntryPath(group, item));
+    if (exists(menuFilePath(group))) writeMenuFile(group);
+    return removed;
+}
+
+DesktopMenu::GroupRemoval DesktopMenu::removeGroupIfEmpty(std::string_view group) {
+    if (!exists(directoryEntryPath(group)) && !exists(menuFilePath(group))) return GroupRemoval::AlreadyGone;
+    if (!entryFileNames(group).empty()) return GroupRemoval::NotEmpty;
+    return deleteGroup(group) ? GroupRemoval::Removed : GroupRemoval::AlreadyGone;
 }
 
 std::vector<std::string> DesktopMenu::entryFileNames(std::string_view group) const {

@@ -12,7 +12,9 @@
 // makes a group (or takes the existing one) and makes it current; ShowGroup
 // changes nothing on disk and only makes an existing group current;
 // AddItem and DeleteItem work on the current group; DeleteGroup removes the
-// group's submenu and every entry in it.
+// group's submenu and every entry in it. An item's command line is read as
+// words quoted the way joinQuotedWords writes them (the group step sends it
+// so), and a comma inside its quotes stays in it.
 
 #include <optional>
 #include <string>
@@ -33,6 +35,15 @@ public:
     // One command in the formats the group step sends; false for a text it
     // does not know, a command without a current group, or a failed write.
     bool execute(std::string_view command) override;
+    void setRecorder(InstallRecorder* recorder) override { recorder_ = recorder; }
+
+    // Undoing an installation's menu, without making any folder: removeItem
+    // takes one item's entry out of its group (true when it was there);
+    // removeGroupIfEmpty removes a group's submenu when no item is left in
+    // it (false when items are left, or there was no such group).
+    bool removeItem(std::string_view group, std::string_view item);
+    enum class GroupRemoval { Removed, AlreadyGone, NotEmpty };
+    GroupRemoval removeGroupIfEmpty(std::string_view group);
 
     std::string directoryEntryPath(std::string_view group) const;
     std::string menuFilePath(std::string_view group) const;
@@ -53,6 +64,7 @@ private:
 
     DesktopFolders folders_;
     std::optional<std::string> currentGroup_;
+    InstallRecorder* recorder_ = nullptr;
 };
 
 }  // namespace install

@@ -1,9 +1,8 @@
 #include "install/dib.h"
 
 #include <algorithm>
-#include <filesystem>
 
-#include "platform/safe_file.h"
+#include "install/install_app.h"
 
 namespace install {
 namespace {
@@ -48,13 +47,10 @@ bool loadDib(const std::string& path, DibBlock& block) {
     if (!block.empty()) return false;
     // Only a regular file of a sane size is read: a pipe or a device named
     // like the picture would otherwise hang the start-up or fill the memory.
-    constexpr std::uintmax_t kLargestPicture = 256u * 1024u * 1024u;
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error) ||
-        std::filesystem::file_size(path, error) > kLargestPicture || error)
-        return false;
+    // The check and the read are one: the file opened is the file checked.
+    constexpr std::size_t kLargestPicture = 256u * 1024u * 1024u;
     std::string contents;
-    if (!platform::readWholeFile(path, contents)) return false;
+    if (!readRegularFile(path, contents, kLargestPicture + 1) || contents.size() > kLargestPicture) return false;
     return loadDibFromBytes(contents, block);
 }
 

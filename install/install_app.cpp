@@ -1,6 +1,10 @@
 #include "install/install_app.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <algorithm>
 #include <cstdio>
@@ -9,6 +13,7 @@
 #include <limits>
 #include <system_error>
 
+#include "platform/ansi_text.h"
 #include "platform/ascii_text.h"
 #include "platform/ini_profile.h"
 #include "platform/user_folders.h"
@@ -46,9 +51,7 @@ public:
 
     std::string text(std::string_view section, std::string_view key,
                      std::string_view defaultValue = {}) const {
-        std::string value{script_.value(section, key).value_or(std::string{defaultValue})};
-        if (value.size() > kValueBufferSize - 1) value.resize(kValueBufferSize - 1);
-        return value;
+        return cutToValueBuffer(script_.value(section, key).value_or(std::string{defaultValue}));
     }
 
     long number(std::string_view section, std::string_view key, long defaultValue) const {
@@ -74,6 +77,67 @@ void readEntries(const ScriptReader& reader, const std::string& section, const c
 }
 
 }  // namespace
+
+bool readRegularFile(const std::string& path, std::string& contents, std::size_t limit) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return false;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return false;
+    }
+    std::string data;
+    char buffer[65536];
+    while (data.size() < limit) {
+        const std::size_t want = std::min(sizeof buffer, limit - data.size());
+        const ssize_t n = ::read(fd, buffer, want);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            ::close(fd);
+            return false;
+        }
+        if (n == 0) break;
+        data.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    contents = std::move(data);
+    return true;
+}
+
+platform::IniDocument loadScript(const std::string& path) {
+    std::string text;
+    if (!readRegularFile(path, text)) return {};
+    return platform::IniDocument::parse(text);
+}
+
+std::string cutToValueBuffer(std::string value) {
+    constexpr std::size_t kLongest = kValueBufferSize - 1;
+    if (value.size() <= kLongest) return value;
+    if (!platform::isValidUtf8(value)) {
+        value.resize(kLongest);
+        return value;
+    }
+    // Count characters by their lead bytes; the cut goes before the 256th.
+    std::size_t characters = 0;
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        if ((static_cast<unsigned char>(value[i]) & 0xC0) == 0x80) continue;
+        if (characters++ == kLongest) {
+            value.resize(i);
+            break;
+        }
+    }
+    return value;
+}
+
+std::string scriptText(const platform::IniDocument& script, std::string_view section,
+                       std::string_view key, std::string_view defaultValue) {
+    return ScriptReader{script}.text(section, key, defaultValue);
+}
+
+long scriptNumber(const platform::IniDocument& script, std::string_view section,
+                  std::string_view key, long defaultValue) {
+    return ScriptReader{script}.number(section, key, defaultValue);
+}
 
 SystemPlaces SystemPlaces::forPosix() {
     SystemPlaces places;
@@ -128,7 +192,7 @@ std::string CInstallApp::siblingPath(std::string_view ext) const {
 }
 
 void CInstallApp::readParameters(const std::string& scriptPath) {
-    readParameters(platform::IniDocument::load(scriptPath));
+    readParameters(loadScript(scriptPath));
 }
 
 void CInstallApp::readParameters(const platform::IniDocument& script) {
@@ -143,7 +207,7 @@ void CInstallApp::readParameters(const platform::IniDocument& script) {
 }
 
 void CInstallApp::readSections(const std::string& scriptPath) {
-    readSections(platform::IniDocument::load(scriptPath));
+    readSections(loadScript(scriptPath));
 }
 
 void CInstallApp::readSections(const platform::IniDocument& script) {

@@ -106,6 +106,29 @@ public:
     static std::string runningProgramPath();
 };
 
+// The script, the read-me and the other companion files are read only when
+// their path names a regular file: a FIFO or a device given the script's name
+// must neither hang the start-up nor feed it endless bytes. True with at most
+// limit bytes in contents; false (contents untouched) for anything else.
+bool readRegularFile(const std::string& path, std::string& contents,
+                     std::size_t limit = static_cast<std::size_t>(-1));
+
+// The script as a document; a missing, unreadable or irregular file gives an
+// empty one.
+platform::IniDocument loadScript(const std::string& path);
+
+// A value as the 256-character buffer holds it: a UTF-8 text keeps its first
+// 255 characters, any other (Windows) text its first 255 bytes, so that a cut
+// never leaves half a character for the text to be mistaken for Windows text.
+std::string cutToValueBuffer(std::string value);
+
+// A text and a number key of the script, read the way the profile calls
+// read them (see ScriptReader in install_app.cpp).
+std::string scriptText(const platform::IniDocument& script, std::string_view section,
+                       std::string_view key, std::string_view defaultValue = {});
+long scriptNumber(const platform::IniDocument& script, std::string_view section,
+                  std::string_view key, long defaultValue);
+
 // List value splitting: every run of commas is one separator, commas at the
 // start or end are ignored, blanks belong to the fields.
 std::vector<std::string> splitListValue(std::string_view value);

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
 #include <iterator>
 
 #include "install/free_space.h"
+#include "install/install_manifest.h"
 #include "install/install_strings.h"
 
 namespace install {
@@ -150,13 +150,30 @@ int InstallFlow::askDestination() {
 
 bool InstallFlow::runInstallation() {
     app_.setStandardDirectories();
-    CopyStep copy(app_, s_.boxes, s_.ui.copyWindow());
-    if (!copy.copyAllFiles()) {
-        s_.ui.failed();
-        return false;
+    {
+        // Everything the installation makes goes into the manifest as it is
+        // made, so that a failed or cancelled run can be undone as well.
+        InstallManifest manifest(manifestPath(app_.destination));
+        struct Recording {
+            FlowServices& s;
+            Recording(FlowServices& services, InstallRecorder* recorder) : s(services) {
+                s.registry.setRecorder(recorder);
+                s.programManager.setRecorder(recorder);
+            }
+            ~Recording() {
+                s.registry.setRecorder(nullptr);
+                s.programManager.setRecorder(nullptr);
+            }
+        } recording{s_, &manifest};
+        CopyStep copy(app_, s_.boxes, s_.ui.copyWindow());
+        copy.setRecorder(&manifest);
+        if (!copy.copyAllFiles()) {
+            s_.ui.failed();
+            return false;
+        }
+        registerFileTypes(app_, s_.registry);
+        updateProgramManager(app_, s_.programManager, s_.boxes);
     }
-    registerFileTypes(app_, s_.registry);
-    updateProgramManager(app_, s_.programManager, s_.boxes);
     showReadMe();
     s_.ui.success();
     openExitRun();
@@ -165,12 +182,8 @@ bool InstallFlow::runInstallation() {
 }
 
 void InstallFlow::showReadMe() {
-    std::ifstream file(app_.siblingPath("TXT"), std::ios::binary);
-    if (!file.is_open()) return;
-    std::string bytes(kReadMeLimit, '\0');
-    file.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    bytes.resize(static_cast<std::size_t>(file.gcount()));
-    file.close();
+    std::string bytes;
+    if (!readRegularFile(app_.siblingPath("TXT"), bytes, kReadMeLimit)) return;
     s_.ui.readMe(app_.readTitle, readMeText(bytes));
 }
 

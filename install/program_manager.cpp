@@ -1,6 +1,8 @@
 #include "install/program_manager.h"
 
+#include "install/desktop_entry.h"
 #include "install/install_strings.h"
+#include "platform/ascii_text.h"
 
 namespace install {
 
@@ -18,6 +20,18 @@ std::string bracketed(std::string_view name, std::string_view arguments) {
 }
 
 }  // namespace
+
+std::string expandedCommandLine(const CInstallApp& app, std::string_view commandLine) {
+    std::vector<std::string> words = scriptWords(commandLine);
+    for (std::string& word : words) word = app.expandMacros(word);
+    return joinQuotedWords(words);
+}
+
+bool isCommandKey(std::string_view keyName) {
+    constexpr std::string_view suffix = "\\command";
+    return keyName.size() > suffix.size() &&
+           platform::equalsIgnoringCase(keyName.substr(keyName.size() - suffix.size()), suffix);
+}
 
 std::string deleteGroupCommand(std::string_view group) { return bracketed("DeleteGroup", group); }
 
@@ -57,7 +71,9 @@ bool sendProgmanCommand(ProgramManager& receiver, std::string_view command) {
 bool registerFileTypes(const CInstallApp& app, RegistrationDatabase& registry) {
     for (const SetupSection& part : app.sections) {
         if (!part.chosen) continue;
-        for (const RegEntry& reg : part.regs) registry.setValue(reg.keyName, app.expandMacros(reg.value));
+        for (const RegEntry& reg : part.regs)
+            registry.setValue(reg.keyName, isCommandKey(reg.keyName) ? expandedCommandLine(app, reg.value)
+                                                                     : app.expandMacros(reg.value));
     }
     return true;
 }
@@ -81,7 +97,7 @@ bool updateProgramManager(const CInstallApp& app, ProgramManager& receiver,
             sendProgmanCommand(receiver, deleteItemCommand(item.itemName));
         for (const ItemEntry& item : part.addItems) {
             const std::string command =
-                addItemCommand(app.expandMacros(item.commandLine), item.itemName,
+                addItemCommand(expandedCommandLine(app, item.commandLine), item.itemName,
                                app.expandMacros(item.iconPath), item.iconIndex,
                                app.expandMacros(item.workDir));
             if (!command.empty()) sendProgmanCommand(receiver, command);

@@ -14,8 +14,10 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "install/install_app.h"
+#include "install/install_recorder.h"
 #include "install/registration_database.h"
 #include "platform/message_box.h"
 
@@ -29,6 +31,8 @@ public:
     virtual bool start() = 0;
     // Carries out one command text; false when it was not carried out.
     virtual bool execute(std::string_view command) = 0;
+    // Where to report what the commands make from now on (null: nowhere).
+    virtual void setRecorder(InstallRecorder*) {}
 };
 
 // The command texts. The receiver is ours and takes text of any length, so
@@ -45,12 +49,23 @@ std::string addItemCommand(std::string_view commandLine, std::string_view itemNa
                            std::string_view iconPath, std::int16_t iconIndex,
                            std::string_view workDir);
 
+// A command line as the add-item command and an open-command registration
+// carry it: the script's text split into words first (quotes written in the
+// script honoured), the macros replaced in each word, and the words joined
+// with joinQuotedWords. A macro's value thus stays one word, blanks, quotes
+// and all.
+std::string expandedCommandLine(const CInstallApp& app, std::string_view commandLine);
+
+// Whether a registration key holds a command line ("...\shell\open\command"
+// and the like, in any letter case); its value is expanded word by word.
+bool isCommandKey(std::string_view keyName);
+
 // Hands one command to the receiver; true when it was carried out. No caller
 // looks at the answer.
 bool sendProgmanCommand(ProgramManager& receiver, std::string_view command);
 
-// Every chosen part's Reg entries, in order, with the values expanded.
-// Always true.
+// Every chosen part's Reg entries, in order, with the values expanded (a
+// command key's value with expandedCommandLine). Always true.
 bool registerFileTypes(const CInstallApp& app, RegistrationDatabase& registry);
 
 // Deletes and creates the chosen parts' groups and items. When the receiver

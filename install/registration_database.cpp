@@ -1,5 +1,6 @@
 #include "install/registration_database.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <system_error>
@@ -70,10 +71,14 @@ bool isExtensionKey(std::string_view key) {
     return key.size() > 1 && key.front() == '.' && key.find_first_of("\\/*?[]") == std::string_view::npos;
 }
 
-bool makeFolder(const std::string& path) {
+bool exists(const std::string& path) {
     std::error_code error;
-    std::filesystem::create_directories(path, error);
-    return std::filesystem::is_directory(path, error);
+    return std::filesystem::exists(std::filesystem::symlink_status(path, error));
+}
+
+bool removeFile(const std::string& path) {
+    std::error_code error;
+    return std::filesystem::remove(path, error);
 }
 
 }  // namespace
@@ -107,20 +112,74 @@ bool RegistrationFile::setValue(std::string_view keyName, std::string_view value
     bool replaced = false;
     for (auto& [key, old] : pairs_) {
         if (equalsIgnoringCase(key, keyName)) {
+            if (recorder_ != nullptr) recorder_->setRegistration(key, value, old);
             old = value;
             replaced = true;
             break;
         }
     }
-    if (!replaced) pairs_.emplace_back(std::string{keyName}, std::string{value});
+    if (!replaced) {
+        if (recorder_ != nullptr) recorder_->setRegistration(keyName, value, std::nullopt);
+        pairs_.emplace_back(std::string{keyName}, std::string{value});
+    }
+    if (!writePairs()) return false;
+    registerAssociations();
+    return true;
+}
 
+bool RegistrationFile::writePairs() {
     std::string text;
     for (const auto& [key, stored] : pairs_)
         text += encoded(key, kKeySpecials) + "=" + encoded(stored, kValueSpecials) + "\n";
-    if (!makeFolder(folders_.configHome + "/heliox-install")) return false;
+    if (!makeFolders(folders_.configHome + "/heliox-install", recorder_)) return false;
+    const bool existed = exists(pairsFilePath());
     if (!platform::writeFileSafely(pairsFilePath(), text)) return false;
+    if (!existed && recorder_ != nullptr) recorder_->madeSharedFile(pairsFilePath());
+    return true;
+}
+
+bool RegistrationFile::removeValue(std::string_view keyName) {
+    const auto it = std::find_if(pairs_.begin(), pairs_.end(),
+                                 [&](const auto& pair) { return equalsIgnoringCase(pair.first, keyName); });
+    if (it == pairs_.end()) return false;
+    pairs_.erase(it);
+    if (!writePairs()) return false;
     registerAssociations();
     return true;
+}
+
+RegistrationFile::Restore RegistrationFile::restoreValue(std::string_view keyName, std::string_view installed,
+                                                         const std::optional<std::string>& previous) {
+    const std::string* current = find(keyName);
+    if (current == nullptr) return Restore::AlreadyGone;
+    if (*current != installed) return Restore::ChangedSince;
+    const bool done = previous ? setValue(keyName, *previous) : removeValue(keyName);
+    return done ? Restore::Restored : Restore::Failed;
+}
+
+bool RegistrationFile::forgetAssociation(std::string_view className, bool mimeFolderIsOurs) {
+    const std::string name{className};
+    bool removed = false;
+    if (removeFile(mimePackagePath(name))) {
+        removed = true;
+        const std::string packages = mimeFolder() + "/packages";
+        std::error_code error;
+        if (mimeFolderIsOurs && std::filesystem::is_empty(packages, error) && !error) {
+            // Without any package, everything left in the folder was derived
+            // from ours by update-mime-database.
+            std::filesystem::remove_all(mimeFolder(), error);
+        } else {
+            runTool({"update-mime-database", mimeFolder()});
+        }
+    }
+    removed = removeFile(openerEntryPath(name)) || removed;
+    std::string list;
+    if (platform::readWholeFile(mimeAppsListPath(), list)) {
+        const std::string entryName = std::filesystem::path{openerEntryPath(name)}.filename().string();
+        const std::string without = withoutDefaultApplication(list, mimeTypeFor(name), entryName);
+        if (without != list) removed = writeFileIfChanged(mimeAppsListPath(), without) || removed;
+    }
+    return removed;
 }
 
 std::string RegistrationFile::mimeTypeFor(std::string_view className) {
@@ -187,23 +246,38 @@ bool RegistrationFile::registerAssociation(const std::string& className,
         "  </mime-type>\n"
         "</mime-info>\n";
     bool packageChanged = false;
-    if (!makeFolder(folders_.dataHome + "/mime/packages") ||
+    // A new association is reported after all its files, on every way out,
+    // so that undoing it (in reverse order) comes before undoing the folders
+    // and shared files it needed.
+    struct Report {
+        InstallRecorder* recorder;
+        const std::string& className;
+        bool isNew;
+        ~Report() {
+            if (isNew && recorder != nullptr) recorder->madeAssociation(className);
+        }
+    } report{recorder_, className, !exists(mimePackagePath(className))};
+    if (!makeFolders(folders_.dataHome + "/mime/packages", recorder_) ||
         !writeFileIfChanged(mimePackagePath(className), package, &packageChanged))
         return false;
     if (packageChanged) runTool({"update-mime-database", folders_.dataHome + "/mime"});
 
     const std::string opener = "[Desktop Entry]\nType=Application\nName=" + desktopStringValue(title) +
-                               "\nExec=" + execValue(command, true) + "\nMimeType=" + mimeType +
+                               "\nExec=" + execValue(splitQuotedWords(command), true) + "\nMimeType=" + mimeType +
                                ";\nNoDisplay=true\n";
-    if (!makeFolder(folders_.dataHome + "/applications") ||
+    if (!makeFolders(folders_.dataHome + "/applications", recorder_) ||
         !writeFileIfChanged(openerEntryPath(className), opener))
         return false;
 
     std::string list;
     platform::readWholeFile(mimeAppsListPath(), list);
     const std::string entryName = std::filesystem::path{openerEntryPath(className)}.filename().string();
-    return makeFolder(folders_.configHome) &&
-           writeFileIfChanged(mimeAppsListPath(), withDefaultApplication(list, mimeType, entryName));
+    const bool listExisted = exists(mimeAppsListPath());
+    if (!makeFolders(folders_.configHome, recorder_) ||
+        !writeFileIfChanged(mimeAppsListPath(), withDefaultApplication(list, mimeType, entryName)))
+        return false;
+    if (!listExisted && recorder_ != nullptr) recorder_->madeSharedFile(mimeAppsListPath());
+    return true;
 }
 
 std::string withDefaultApplication(std::string_view mimeAppsList, std::string_view mimeType,
@@ -245,6 +319,46 @@ std::string withDefaultApplication(std::string_view mimeAppsList, std::string_vi
         if (!done) lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(insertAt), newLine);
     }
 
+    std::string out;
+    for (const std::string& line : lines) out += line + "\n";
+    return out;
+}
+
+std::string withoutDefaultApplication(std::string_view mimeAppsList, std::string_view mimeType,
+                                      std::string_view desktopEntry) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < mimeAppsList.size()) {
+        std::size_t end = mimeAppsList.find('\n', start);
+        if (end == std::string_view::npos) end = mimeAppsList.size();
+        lines.emplace_back(mimeAppsList.substr(start, end - start));
+        start = end + 1;
+    }
+    const std::string ours = std::string{mimeType} + "=" + std::string{desktopEntry};
+    bool inGroup = false;
+    std::size_t group = lines.size();
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::string line = trimmed(lines[i]);
+        if (line.starts_with("[")) {
+            inGroup = line == "[Default Applications]";
+            if (inGroup) group = i;
+            continue;
+        }
+        if (inGroup && line == ours) {
+            lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(i));
+            break;
+        }
+    }
+    if (group < lines.size()) {
+        std::size_t end = group + 1;
+        bool empty = true;
+        for (; end < lines.size() && !trimmed(lines[end]).starts_with("["); ++end)
+            if (!trimmed(lines[end]).empty()) empty = false;
+        if (empty && end == lines.size()) {
+            lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(group), lines.end());
+            if (!lines.empty() && trimmed(lines.back()).empty()) lines.pop_back();
+        }
+    }
     std::string out;
     for (const std::string& line : lines) out += line + "\n";
     return out;

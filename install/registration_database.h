@@ -11,7 +11,8 @@
 // line ends in a value, are written as %XX.
 //
 // When the pairs give an extension a class (".dat" = "HLX.Data") and that
-// class an open command ("HLX.Data\shell\open\command" = "/path/prog %1"),
+// class an open command ("HLX.Data\shell\open\command" = "/path/prog %1",
+// its words quoted as joinQuotedWords writes them),
 // the association is also registered with the desktop: a MIME type for the
 // extension (a shared-mime-info package, after which update-mime-database
 // runs when it is installed), a hidden desktop entry that opens the file
@@ -21,6 +22,7 @@
 // Error contract: setValue reports whether the pair could be stored; a
 // failed desktop association is not reported. No caller shows either.
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -36,6 +38,8 @@ public:
     virtual ~RegistrationDatabase() = default;
     // Sets the value of a key under the classes root, creating the key.
     virtual bool setValue(std::string_view keyName, std::string_view value) = 0;
+    // Where to report what setting values makes from now on (null: nowhere).
+    virtual void setRecorder(InstallRecorder*) {}
 };
 
 class RegistrationFile final : public RegistrationDatabase {
@@ -44,6 +48,23 @@ public:
     explicit RegistrationFile(DesktopFolders folders = DesktopFolders::fromEnvironment());
 
     bool setValue(std::string_view keyName, std::string_view value) override;
+    void setRecorder(InstallRecorder* recorder) override { recorder_ = recorder; }
+
+    // Undoing an installation's registrations. removeValue takes a key out
+    // (true when it was there and the file could be written).
+    bool removeValue(std::string_view keyName);
+    // Puts back what a key held before an installation set it to installed:
+    // previous again, or no key when there was none. A key that holds
+    // something else by now is left alone.
+    enum class Restore { Restored, AlreadyGone, ChangedSince, Failed };
+    Restore restoreValue(std::string_view keyName, std::string_view installed,
+                         const std::optional<std::string>& previous);
+    // Takes a class's desktop association away: its MIME package (after
+    // which the MIME database is updated, or removed when no package is left
+    // and mimeFolderIsOurs), its opener entry and its default-application
+    // line. True when something was removed.
+    bool forgetAssociation(std::string_view className, bool mimeFolderIsOurs);
+    std::string mimeFolder() const { return folders_.dataHome + "/mime"; }
 
     const std::vector<std::pair<std::string, std::string>>& pairs() const { return pairs_; }
     std::string pairsFilePath() const;
@@ -62,13 +83,22 @@ private:
     bool registerAssociation(const std::string& className, const std::vector<std::string>& extensions,
                              const std::string& command);
 
+    bool writePairs();
+
     DesktopFolders folders_;
     std::vector<std::pair<std::string, std::string>> pairs_;
+    InstallRecorder* recorder_ = nullptr;
 };
 
 // mimeapps.list text with "mimeType=entry" set in [Default Applications],
 // every other line kept as it was.
 std::string withDefaultApplication(std::string_view mimeAppsList, std::string_view mimeType,
                                    std::string_view desktopEntry);
+// mimeapps.list text without the line "mimeType=desktopEntry" in [Default
+// Applications] (a line naming another entry stays); a group left empty goes
+// with the blank line before it, so that what withDefaultApplication added
+// to a list is taken away again.
+std::string withoutDefaultApplication(std::string_view mimeAppsList, std::string_view mimeType,
+                                      std::string_view desktopEntry);
 
 }  // namespace install

@@ -71,29 +71,42 @@ IniDocument IniDocument::parse(std::string_view text) {
                               std::string(text.substr(end, endLength))});
         start = end + endLength;
     }
+    doc.reindex();
     return doc;
+}
+
+void IniDocument::reindex() {
+    index_.clear();
+    std::unordered_map<std::string, std::size_t>* keys = nullptr;
+    for (std::size_t i = 0; i < lines_.size(); ++i) {
+        const Classified c = classify(lines_[i].text);
+        if (c.kind == LineKind::Section) {
+            // Only the first section of a name counts; a repeat is never read.
+            const auto [it, fresh] = index_.try_emplace(asciiLowerCased(c.name));
+            keys = fresh ? &it->second : nullptr;
+        } else if (keys != nullptr && c.kind == LineKind::Key) {
+            keys->try_emplace(asciiLowerCased(c.name), i);
+        }
+    }
+}
+
+bool readProfileFile(const std::string& path, std::string& text) {
+    return readWholeFile(path, text, kMaxProfileBytes);
 }
 
 IniDocument IniDocument::load(const std::string& path) {
     std::string text;
-    if (!readWholeFile(path, text)) return {};
+    if (!readProfileFile(path, text)) return {};
     return parse(text);
 }
 
 std::optional<std::string> IniDocument::value(std::string_view section,
                                               std::string_view key) const {
-    bool inSection = false;
-    for (const Line& line : lines_) {
-        const Classified c = classify(line.text);
-        if (c.kind == LineKind::Section) {
-            // Only the first section of a name counts; a repeat is never read.
-            if (inSection) return std::nullopt;
-            inSection = sameName(c.name, section);
-        } else if (inSection && c.kind == LineKind::Key && sameName(c.name, key)) {
-            return std::string(stripQuotes(c.value));
-        }
-    }
-    return std::nullopt;
+    const auto keys = index_.find(asciiLowerCased(section));
+    if (keys == index_.end()) return std::nullopt;
+    const auto line = keys->second.find(asciiLowerCased(key));
+    if (line == keys->second.end()) return std::nullopt;
+    return std::string(stripQuotes(classify(lines_[line->second].text).value));
 }
 
 bool IniDocument::setValue(std::string_view section, std::string_view key, std::string_view value) {
@@ -122,6 +135,7 @@ bool IniDocument::setValue(std::string_view section, std::string_view key, std::
         }
         lines_.push_back({"[" + std::string(section) + "]", newLine});
         lines_.push_back({std::string(key) + "=" + std::string(value), newLine});
+        reindex();
         return true;
     }
 
@@ -130,6 +144,7 @@ bool IniDocument::setValue(std::string_view section, std::string_view key, std::
         const Classified c = classify(lines_[end].text);
         if (c.kind == LineKind::Section) break;
         if (c.kind == LineKind::Key && sameName(c.name, key)) {
+            // The line keeps its place, so the index still holds.
             lines_[end].text = std::string(c.name) + "=" + std::string(value);
             return true;
         }
@@ -148,6 +163,7 @@ bool IniDocument::setValue(std::string_view section, std::string_view key, std::
     if (lines_[insertAt - 1].ending.empty()) lines_[insertAt - 1].ending = newLine;
     lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(insertAt),
                   Line{std::string(key) + "=" + std::string(value), newLine});
+    reindex();
     return true;
 }
 
@@ -203,7 +219,7 @@ long parseLenientLong(std::string_view text) {
 bool writeProfileString(const std::string& path, std::string_view section, std::string_view key,
                         std::string_view value, std::string* error) {
     std::string text;
-    if (!readWholeFile(path, text)) {
+    if (!readProfileFile(path, text)) {
         // Only a missing file may be started afresh; overwriting one that
         // merely could not be read would throw its settings away.
         if (errno != ENOENT) {

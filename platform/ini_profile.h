@@ -11,19 +11,32 @@
 // character is ';' is a comment; one pair of matching quotes around a value
 // is removed; the first key of the first section of a name wins; CR LF, LF
 // and a lone CR all end a line. A missing file, section or key gives the
-// caller's default.
+// caller's default. The file is read as readWholeFile reads (never blocking,
+// regular files only) and only up to kMaxProfileBytes: anything else, and a
+// longer file, reads as a file that cannot be read, and a write leaves it
+// alone.
 //
 // Writing rules: an existing key is replaced where it stands, a new key goes
 // at the end of its section, a new section at the end of the file; written
 // lines end with CR LF; the whole file is replaced through writeFileSafely,
 // so a failed write never leaves a truncated file.
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace platform {
+
+// Far more than any settings file holds; the limit keeps a stray huge file
+// from filling the memory.
+inline constexpr std::size_t kMaxProfileBytes = std::size_t{1} << 20;
+
+// The profile file's text, as every reader here takes it; false (errno set
+// as readWholeFile sets it) when it cannot be read.
+bool readProfileFile(const std::string& path, std::string& text);
 
 class IniDocument {
 public:
@@ -53,7 +66,15 @@ private:
         std::string text;     // the line without its end
         std::string ending;   // "\r\n", "\n", "\r" or "" for a last line without one
     };
+    // Rebuilds index_ from lines_; called whenever the lines change.
+    void reindex();
+
     std::vector<Line> lines_;
+    // Lower-cased section name -> lower-cased key name -> the line that
+    // answers it (the first key of the first section of that name), so that
+    // a lookup does not scan the whole file: an installer script can hold
+    // tens of thousands of keys.
+    std::unordered_map<std::string, std::unordered_map<std::string, std::size_t>> index_;
 };
 
 // GetPrivateProfileString: the value, or the default, cut to bufferSize - 1

@@ -1,6 +1,7 @@
 #include "platform/safe_file.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,7 +9,9 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <random>
 
 namespace platform {
@@ -26,15 +29,14 @@ const FileOps& FileOps::system() {
         [](const char* from, const char* to) { return ::rename(from, to); },
         [](const char* path) { return ::unlink(path); },
         [](int fd, unsigned mode) { return ::fchmod(fd, static_cast<mode_t>(mode)); },
+        [](int fd, unsigned uid, unsigned gid) {
+            return ::fchown(fd, static_cast<uid_t>(uid), static_cast<gid_t>(gid));
+        },
     };
     return ops;
 }
 
 namespace {
-
-void setError(std::string* error, int code) {
-    if (error) *error = std::strerror(code);
-}
 
 // The folder part of path, with its trailing slash, or "" for a bare name.
 std::string folderOf(const std::string& path) {
@@ -98,79 +100,295 @@ void syncFolder(const FileOps& ops, const std::string& path) {
     ops.close(fd);
 }
 
-}  // namespace
-
-bool writeFileSafely(const std::string& path, std::string_view contents, std::string* error,
-                     const FileOps& ops) {
-    if (path.empty() || path.back() == '/') {
-        setError(error, path.empty() ? ENOENT : EISDIR);
-        return false;
-    }
-
-    unsigned mode = 0666;
-    bool keepMode = false;
-    struct stat existing {};
-    if (::stat(path.c_str(), &existing) == 0) {
-        if (S_ISDIR(existing.st_mode)) {
-            setError(error, EISDIR);
+// The file a symbolic link at path leads to, following links of links as
+// the system does; a path that is not a link is its own target. A link to
+// nothing yet gives the name the new file is to have.
+bool resolveTarget(const std::string& path, std::string& target, int& code) {
+    std::string current = path;
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st {};
+        if (::lstat(current.c_str(), &st) != 0) {
+            if (errno != ENOENT) {
+                code = errno;
+                return false;
+            }
+            target = current;
+            return true;
+        }
+        if (!S_ISLNK(st.st_mode)) {
+            target = current;
+            return true;
+        }
+        std::string link(st.st_size > 0 ? static_cast<std::size_t>(st.st_size) + 1 : 256, '\0');
+        for (;;) {
+            const ssize_t n = ::readlink(current.c_str(), link.data(), link.size());
+            if (n < 0) {
+                code = errno;
+                return false;
+            }
+            if (static_cast<std::size_t>(n) < link.size()) {
+                link.resize(static_cast<std::size_t>(n));
+                break;
+            }
+            link.resize(link.size() * 2);
+        }
+        if (link.empty()) {
+            code = ENOENT;
             return false;
         }
-        mode = static_cast<unsigned>(existing.st_mode & 07777);
-        keepMode = true;
+        current = link.front() == '/' ? link : folderOf(current) + link;
     }
+    code = ELOOP;
+    return false;
+}
 
-    std::string temp;
-    int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temp = temporaryName(path);
-        fd =
-            ops.open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, keepMode ? 0600 : mode);
-        if (fd < 0 && errno != EEXIST && errno != EINTR) break;
-    }
-    if (fd < 0) {
-        setError(error, errno != 0 ? errno : EIO);
-        return false;
-    }
+}  // namespace
 
-    auto fail = [&](int code, bool stillOpen) {
-        if (stillOpen) ops.close(fd);
-        ops.unlink(temp.c_str());
-        setError(error, code);
-        return false;
-    };
+std::string errorText(int code) {
+    if (code == kNotRegularFile) return "Not a regular file";
+    return std::strerror(code);
+}
 
-    // Ignored on failure: the data matter more than the permission bits.
-    if (keepMode && ops.fchmod) ops.fchmod(fd, mode);
+SafeFileWriter::~SafeFileWriter() { abandon(); }
 
+bool SafeFileWriter::fail(int code) {
+    if (error_.empty()) error_ = errorText(code);
+    abandon();
+    return false;
+}
+
+void SafeFileWriter::abandon() {
+    if (fd_ >= 0) ops_.close(fd_);
+    fd_ = -1;
+    if (!temp_.empty()) ops_.unlink(temp_.c_str());
+    temp_.clear();
+}
+
+bool SafeFileWriter::begin(const std::string& path) {
+    abandon();
+    error_.clear();
+    if (path.empty() || path.back() == '/') return fail(path.empty() ? ENOENT : EISDIR);
     int code = 0;
-    if (!writeAll(ops, fd, contents, code)) return fail(code, true);
-    if (ops.fsync(fd) != 0) return fail(errno != 0 ? errno : EIO, true);
-    // A failed close may be the first sign of lost data (network and quota
-    // file systems report late), and the descriptor is gone either way.
-    if (ops.close(fd) != 0) return fail(errno != 0 ? errno : EIO, false);
-    if (ops.rename(temp.c_str(), path.c_str()) != 0) return fail(errno != 0 ? errno : EIO, false);
-    syncFolder(ops, path);
+    if (!resolveTarget(path, target_, code)) return fail(code);
+    if (target_.empty() || target_.back() == '/') return fail(EISDIR);
+
+    unsigned mode = 0666;
+    bool replacing = false;
+    struct stat existing {};
+    if (::stat(target_.c_str(), &existing) == 0) {
+        if (S_ISDIR(existing.st_mode)) return fail(EISDIR);
+        if (!S_ISREG(existing.st_mode)) return fail(kNotRegularFile);
+        // A file without any write permission bit is refused even where the
+        // system would let this user write it (root), as editors refuse it.
+        if ((existing.st_mode & 0222) == 0) return fail(EACCES);
+        // Else the system's own answer to "may this user write it?":
+        // permission bits, ACLs, a read-only mount, an immutable file. The
+        // file is not even opened by asking.
+        if (::faccessat(AT_FDCWD, target_.c_str(), W_OK, AT_EACCESS) != 0) return fail(errno);
+        mode = static_cast<unsigned>(existing.st_mode & 07777);
+        replacing = true;
+    } else if (errno != ENOENT) {
+        return fail(errno);
+    }
+
+    for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
+        temp_ = temporaryName(target_);
+        fd_ = ops_.open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                        replacing ? 0600 : mode);
+        if (fd_ < 0 && errno != EEXIST && errno != EINTR) break;
+    }
+    if (fd_ < 0) {
+        temp_.clear();  // never created, so nothing to remove
+        return fail(errno != 0 ? errno : EIO);
+    }
+    if (replacing) {
+        // Both ignored on failure: the data matter more. The owner goes
+        // first, since a change of owner clears the set-id bits.
+        if (ops_.fchown) ops_.fchown(fd_, existing.st_uid, existing.st_gid);
+        if (ops_.fchmod) ops_.fchmod(fd_, mode);
+    }
     return true;
 }
 
-bool readWholeFile(const std::string& path, std::string& contents) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    std::string data;
+bool SafeFileWriter::write(std::string_view data) {
+    if (fd_ < 0) return false;
+    int code = 0;
+    if (!writeAll(ops_, fd_, data, code)) return fail(code);
+    return true;
+}
+
+bool SafeFileWriter::commit() {
+    if (fd_ < 0) return false;
+    if (ops_.fsync(fd_) != 0) return fail(errno != 0 ? errno : EIO);
+    // A failed close may be the first sign of lost data (network and quota
+    // file systems report late), and the descriptor is gone either way.
+    const int closed = ops_.close(fd_);
+    fd_ = -1;
+    if (closed != 0) return fail(errno != 0 ? errno : EIO);
+    if (ops_.rename(temp_.c_str(), target_.c_str()) != 0) return fail(errno != 0 ? errno : EIO);
+    temp_.clear();
+    syncFolder(ops_, target_);
+    return true;
+}
+
+bool writeFileSafely(const std::string& path, std::string_view contents, std::string* error,
+                     const FileOps& ops) {
+    SafeFileWriter writer(ops);
+    if (writer.begin(path) && writer.write(contents) && writer.commit()) return true;
+    if (error) *error = writer.error();
+    return false;
+}
+
+InputFile::~InputFile() { close(); }
+
+void InputFile::close() {
+    if (fd_ >= 0 && ownsFd_) ::close(fd_);
+    fd_ = -1;
+    ownsFd_ = false;
+}
+
+bool InputFile::fail(int code) {
+    close();
+    error_ = code;
+    return false;
+}
+
+bool InputFile::open(const std::string& path) {
+    close();
+    error_ = 0;
+    size_ = -1;
+    start_ = 0;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return fail(errno);
+    fd_ = fd;
+    ownsFd_ = true;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return fail(errno);
+    if (!S_ISREG(st.st_mode)) return fail(S_ISDIR(st.st_mode) ? EISDIR : kNotRegularFile);
+    // A regular file never blocks; the flag was only for the open.
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    size_ = static_cast<long long>(st.st_size);
+    return true;
+}
+
+bool InputFile::openStandardInput(bool rewindable) {
+    close();
+    error_ = 0;
+    size_ = -1;
+    start_ = 0;
+    fd_ = STDIN_FILENO;
+    ownsFd_ = false;
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0) return fail(errno);
+    if (S_ISDIR(st.st_mode)) return fail(EISDIR);
+    const off_t here = ::lseek(fd_, 0, SEEK_CUR);
+    if (here >= 0) {
+        // Read from where the input stands, as other tools do.
+        start_ = static_cast<long long>(here);
+        if (S_ISREG(st.st_mode)) size_ = std::max<long long>(st.st_size - here, 0);
+        return true;
+    }
+    if (!rewindable) return true;
+
+    // A pipe cannot go back: keep what it gives in an unnamed file.
+    const char* folder = std::getenv("TMPDIR");
+    std::string pattern = std::string(folder && *folder ? folder : "/tmp") + "/hlx-input-XXXXXX";
+    const int spool = ::mkstemp(pattern.data());
+    if (spool < 0) return fail(errno);
+    ::unlink(pattern.c_str());
+    ::fcntl(spool, F_SETFD, FD_CLOEXEC);
     char buffer[65536];
+    long long total = 0;
     for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        const long n = read(buffer, sizeof buffer);
         if (n < 0) {
-            if (errno == EINTR) continue;
-            const int code = errno;
-            ::close(fd);
-            errno = code;
-            return false;
+            const int code = error_;
+            ::close(spool);
+            return fail(code);
         }
         if (n == 0) break;
-        data.append(buffer, static_cast<std::size_t>(n));
+        int code = 0;
+        if (!writeAll(FileOps::system(), spool, std::string_view(buffer, static_cast<std::size_t>(n)),
+                      code)) {
+            ::close(spool);
+            return fail(code);
+        }
+        total += n;
     }
-    ::close(fd);
+    if (::lseek(spool, 0, SEEK_SET) != 0) {
+        const int code = errno;
+        ::close(spool);
+        return fail(code);
+    }
+    fd_ = spool;
+    ownsFd_ = true;
+    size_ = total;
+    return true;
+}
+
+long InputFile::read(char* buffer, std::size_t size) {
+    if (fd_ < 0) return -1;
+    for (;;) {
+        const ssize_t n = ::read(fd_, buffer, size);
+        if (n >= 0) return static_cast<long>(n);
+        if (errno == EINTR) continue;
+        if (errno == EAGAIN || errno == EWOULDBLOCK) {
+            // Standard input left non-blocking by whoever gave it to us.
+            pollfd wait{fd_, POLLIN, 0};
+            ::poll(&wait, 1, -1);
+            continue;
+        }
+        error_ = errno;
+        return -1;
+    }
+}
+
+bool InputFile::rewind() {
+    if (fd_ < 0) return false;
+    if (::lseek(fd_, static_cast<off_t>(start_), SEEK_SET) != static_cast<off_t>(start_)) {
+        error_ = errno;
+        return false;
+    }
+    return true;
+}
+
+bool readWholeFile(const std::string& path, std::string& contents, std::size_t maxBytes,
+                   std::string* error) {
+    InputFile file;
+    int code = 0;
+    std::string data;
+    if (!file.open(path)) {
+        code = file.error();
+    } else if (file.size() > static_cast<long long>(maxBytes)) {
+        code = EFBIG;
+    } else {
+        try {
+            data.reserve(static_cast<std::size_t>(file.size()));
+            char buffer[65536];
+            for (;;) {
+                const long n = file.read(buffer, sizeof buffer);
+                if (n < 0) {
+                    code = file.error();
+                    break;
+                }
+                if (n == 0) break;
+                // The file may grow while it is read.
+                if (data.size() + static_cast<std::size_t>(n) > maxBytes) {
+                    code = EFBIG;
+                    break;
+                }
+                data.append(buffer, static_cast<std::size_t>(n));
+            }
+        } catch (const std::bad_alloc&) {
+            code = ENOMEM;
+        }
+    }
+    if (code != 0) {
+        if (error) *error = errorText(code);
+        errno = code == kNotRegularFile ? EINVAL : code;
+        return false;
+    }
     contents = std::move(data);
     return true;
 }

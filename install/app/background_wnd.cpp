@@ -84,17 +84,14 @@ CBackgroundWnd::CBackgroundWnd(const std::string& scriptPath, const std::string&
 }
 
 void CBackgroundWnd::readSettings(const std::string& scriptPath) {
-    const std::size_t buffer = install::kValueBufferSize;
-    windowTitle_ = platform::getProfileString(scriptPath, kSection, "WindowTitle",
-                                              "Application Installation", buffer);
-    headerText_ =
-        platform::getProfileString(scriptPath, kSection, "HeaderText", "Application", buffer);
-    titleFontSize_ = static_cast<std::int16_t>(
-        platform::getProfileInt(scriptPath, kSection, "TitleFontSize", 50));
-    footerText_ =
-        platform::getProfileString(scriptPath, kSection, "FooterText", "Copyright", buffer);
-    footerFontSize_ = static_cast<std::int16_t>(
-        platform::getProfileInt(scriptPath, kSection, "FooterFontSize", 20));
+    // The installer's own reader: a regular file only, and values cut as the
+    // script's other texts are (never inside a character).
+    const platform::IniDocument script = install::loadScript(scriptPath);
+    windowTitle_ = install::scriptText(script, kSection, "WindowTitle", "Application Installation");
+    headerText_ = install::scriptText(script, kSection, "HeaderText", "Application");
+    titleFontSize_ = static_cast<std::int16_t>(install::scriptNumber(script, kSection, "TitleFontSize", 50));
+    footerText_ = install::scriptText(script, kSection, "FooterText", "Copyright");
+    footerFontSize_ = static_cast<std::int16_t>(install::scriptNumber(script, kSection, "FooterFontSize", 20));
 }
 
 void CBackgroundWnd::showAtOnce() {

@@ -5,35 +5,53 @@
 #include <QDialog>
 #include <QFont>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 
 #include <string>
 
+#include "install/app/dialog_colours.h"
 #include "install/app/progress_bar.h"
 #include "platform/qt/dialog_units.h"
 #include "platform/qt/qt_text.h"
 
 namespace {
 
-// Escape and closing the window are the dialog's cancel command: like the
-// button, they only ask the copy step to stop, and the dialog stays open
-// until the copy step destroys it.
+// Only the Cancel button cancels: with the mouse, or with its own key while
+// it has the focus. The dialog's keyboard handling is not applied, so Tab,
+// Enter and Escape do nothing here; and the window's close button does
+// nothing either, so that no stray key or click can abort a half-done copy.
 class CopyDialogBox final : public QDialog {
 public:
     CopyDialogBox(QWidget* owner, install::CCopyDlg& logic)
         : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
           logic_(logic) {}
 
+    // The cancel command, for whoever sends it.
     void reject() override { logic_.cancel(); }
 
 protected:
-    void closeEvent(QCloseEvent* event) override {
-        logic_.cancel();
-        event->ignore();
+    bool event(QEvent* event) override {
+        // Tab would otherwise move the focus before keyPressEvent is asked.
+        if (event->type() == QEvent::KeyPress && isDialogKey(static_cast<QKeyEvent*>(event)->key())) {
+            event->accept();
+            return true;
+        }
+        return QDialog::event(event);
     }
+    void keyPressEvent(QKeyEvent* event) override {
+        if (isDialogKey(event->key())) event->accept();
+        else QDialog::keyPressEvent(event);
+    }
+    void closeEvent(QCloseEvent* event) override { event->ignore(); }
 
 private:
+    static bool isDialogKey(int key) {
+        return key == Qt::Key_Tab || key == Qt::Key_Backtab || key == Qt::Key_Return || key == Qt::Key_Enter ||
+               key == Qt::Key_Escape;
+    }
+
     install::CCopyDlg& logic_;
 };
 
@@ -66,6 +84,7 @@ void CopyDialog::create(install::CCopyDlg& logic) {
     box->setWindowTitle(QStringLiteral("Copying Files"));
     box->setModal(false);
     box->setFont(dialogFont());
+    box->setPalette(install::dialogPalette(box->palette()));
     const DialogUnits units(box->font());
 
     addText(box, units, 108, {5, 5, 190, 8}, QStringLiteral("Source File:"));
@@ -80,6 +99,9 @@ void CopyDialog::create(install::CCopyDlg& logic) {
     auto* cancel = new QPushButton(QStringLiteral("Cancel"), box);
     cancel->setObjectName(QStringLiteral("2"));
     cancel->setGeometry(units.rect(75, 70, 50, 15));
+    // Not a default button: Enter must not reach it through the dialog.
+    cancel->setAutoDefault(false);
+    cancel->setDefault(false);
     QObject::connect(cancel, &QPushButton::clicked, box, [&logic] { logic.cancel(); });
 
     box->setFixedSize(units.rect(0, 0, 201, 88).size());

@@ -1,5 +1,6 @@
 // The installer: reads the script beside the program and leads the user
-// through the installation, or with --unattended runs it without a window.
+// through the installation, or with --unattended runs it without a window;
+// with --uninstall DIRECTORY it undoes the installation in that folder.
 
 #include <QApplication>
 
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "install/app/desktop_services.h"
+#include "install/app/dialog_colours.h"
 #include "install/app/qt_flow_ui.h"
 #include "install/app/unattended.h"
 #include "install/desktop_menu.h"
@@ -24,8 +26,17 @@ int main(int argc, char** argv) {
     }
     if (line.mode == install::CommandLine::Mode::Unattended)
         return install::runUnattended(install::CInstallApp::runningProgramPath(), line.directory);
+    if (line.mode == install::CommandLine::Mode::Uninstall && line.unattended) {
+        platform::StreamMessageBoxes boxes("install", false);
+        return install::runUninstall(*line.directory, true, boxes, std::cout);
+    }
 
     QApplication application(argc, argv);
+    if (line.mode == install::CommandLine::Mode::Uninstall) {
+        install::setDialogColours();
+        platform::QtMessageBoxes boxes("Setup");
+        return install::runUninstall(*line.directory, false, boxes, std::cout);
+    }
     install::CInstallApp app;
     platform::QtMessageBoxes boxes("Setup");
     install::QtFlowUi ui(boxes);

@@ -3,11 +3,15 @@
 #include <QApplication>
 
 #include "install/app/background_wnd.h"
+#include "install/app/dialog_colours.h"
 #include "install/app/setup_dialogs.h"
 
 namespace install {
 
-QtFlowUi::QtFlowUi(platform::QtMessageBoxes& boxes) : boxes_(boxes) {}
+QtFlowUi::QtFlowUi(platform::QtMessageBoxes& boxes) : boxes_(boxes) {
+    // Start-up's first step: the dialog colours, before any dialog exists.
+    setDialogColours();
+}
 
 QtFlowUi::~QtFlowUi() { destroyBackground(); }
 

@@ -8,6 +8,7 @@
 
 #include <cmath>
 
+#include "install/app/dialog_colours.h"
 #include "platform/message_box.h"
 
 namespace install {
@@ -41,11 +42,7 @@ CSetupDialog::CSetupDialog(QWidget* owner, const QString& caption, int width, in
     setWindowTitle(caption);
     setWindowIcon(QIcon(programIcon()));
     setModal(true);
-    // Dialogs sit on the window colour with black text.
-    QPalette colours = palette();
-    colours.setColor(QPalette::Window, colours.color(QPalette::Base));
-    colours.setColor(QPalette::WindowText, Qt::black);
-    setPalette(colours);
+    setPalette(dialogPalette(palette()));
     setFixedSize(units_.size(width, height));
 }
 

@@ -64,12 +64,14 @@ void OptionItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
                           QString::fromStdString(OptionsPage::sizeText(section)));
     }
     if (option.state & QStyle::State_HasFocus) {
-        QStyleOptionFocusRect focus;
-        focus.QStyleOption::operator=(option);
-        focus.backgroundColor = palette.color(QPalette::Base);
-        const QWidget* widget = option.widget;
-        (widget ? widget->style() : QApplication::style())
-            ->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, painter, widget);
+        // A dotted one-pixel frame around the whole item, drawn here rather
+        // than by the style, which may leave it out (some styles show the
+        // focus only after a key has moved it).
+        QPen dotted(palette.color(QPalette::Text), 1, Qt::DotLine);
+        dotted.setCosmetic(true);
+        painter->setPen(dotted);
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRect(r.adjusted(0, 0, -1, -1));
     }
     painter->restore();
 }

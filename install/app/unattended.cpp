@@ -7,49 +7,60 @@
 #include "install/app/desktop_services.h"
 #include "install/desktop_menu.h"
 #include "install/registration_database.h"
+#include "install/uninstaller.h"
 
 namespace install {
+
+namespace {
+
+// A folder typed on a command line means one relative to where the command
+// runs, not to the home folder as a typed destination does.
+std::string absoluteFolder(const std::string& value) {
+    if (value.empty() || value.front() == '/') return value;
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(value, error);
+    return error ? value : absolute.lexically_normal().string();
+}
+
+CommandLine usageError(std::string error) {
+    CommandLine line;
+    line.mode = CommandLine::Mode::UsageError;
+    line.error = std::move(error);
+    return line;
+}
+
+}  // namespace
 
 CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
     CommandLine line;
     bool unattended = false;
-    for (const std::string& argument : arguments)
+    bool uninstall = false;
+    for (const std::string& argument : arguments) {
         if (argument == "--unattended") unattended = true;
-    if (!unattended) return line;
+        if (argument == "--uninstall" || argument.starts_with("--uninstall=")) uninstall = true;
+    }
+    if (!unattended && !uninstall) return line;
 
-    line.mode = CommandLine::Mode::Unattended;
+    line.mode = uninstall ? CommandLine::Mode::Uninstall : CommandLine::Mode::Unattended;
+    line.unattended = unattended;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
         if (argument == "--unattended") continue;
-        std::optional<std::string> value;
-        if (argument == "--dir") {
-            if (i + 1 == arguments.size()) {
-                line.mode = CommandLine::Mode::UsageError;
-                line.error = "--dir needs a directory";
-                return line;
-            }
+        const std::string option = uninstall ? "--uninstall" : "--dir";
+        std::string value;
+        if (argument == option) {
+            if (i + 1 == arguments.size()) return usageError(option + " needs a directory");
             value = arguments[++i];
-        } else if (argument.starts_with("--dir=")) {
-            value = argument.substr(6);
+        } else if (argument.starts_with(option + "=")) {
+            value = argument.substr(option.size() + 1);
         } else {
-            line.mode = CommandLine::Mode::UsageError;
-            line.error = "unknown argument: " + argument;
-            return line;
+            return usageError("unknown argument: " + argument);
         }
-        if (line.directory) {
-            line.mode = CommandLine::Mode::UsageError;
-            line.error = "--dir given twice";
-            return line;
-        }
-        // A folder typed on a command line means one relative to where the
-        // command runs, not to the home folder as a typed destination does.
-        if (!value->empty() && value->front() != '/') {
-            std::error_code error;
-            const std::filesystem::path absolute = std::filesystem::absolute(*value, error);
-            if (!error) value = absolute.lexically_normal().string();
-        }
-        line.directory = std::move(value);
+        if (line.directory) return usageError(option + " given twice");
+        if (uninstall && value.empty()) return usageError("--uninstall needs a directory");
+        line.directory = absoluteFolder(value);
     }
+    if (uninstall && !line.directory) return usageError("--uninstall needs a directory");
     return line;
 }
 
@@ -81,6 +92,15 @@ void UnattendedUi::success() { std::cerr << "Setup Success: The setup process wa
 int runUnattended(const std::string& programPath, const std::optional<std::string>& directory) {
     CInstallApp app;
     app.programPath = programPath;
+    // Interactively a missing script still leads through the dialogs; here
+    // there would be nothing to do, which is almost surely a mistake.
+    const std::string scriptPath = app.siblingPath("INF");
+    std::string script;
+    if (!readRegularFile(scriptPath, script, 0)) {
+        std::cerr << "install: no installation script: " << scriptPath
+                  << " is missing or not a regular file; nothing was installed\n";
+        return 1;
+    }
     UnattendedUi ui(directory);
     // Questions are answered No or Cancel, so an insert-disk prompt fails the copy.
     platform::StreamMessageBoxes boxes("install", false);
@@ -90,6 +110,35 @@ int runUnattended(const std::string& programPath, const std::optional<std::strin
     DesktopSession session;  // never reached: the restart offers answer Continue
     InstallFlow flow(app, {ui, boxes, menu, registry, opener, session});
     return flow.run() ? 0 : 1;
+}
+
+int runUninstall(const std::string& directory, bool unattended, platform::MessageBoxes& boxes,
+                 std::ostream& out) {
+    constexpr const char* kCaption = "Uninstall";
+    if (!unattended &&
+        boxes.show("Remove everything that was installed in " + directory + "?\n\nFiles changed since "
+                   "the installation are kept.",
+                   kCaption, platform::MB_YESNO | platform::MB_ICONQUESTION) != platform::IDYES) {
+        out << "Nothing was removed: the uninstall was not confirmed.\n";
+        return 1;
+    }
+    DesktopMenu menu;
+    RegistrationFile registry;
+    const UninstallReport report = uninstall(directory, menu, registry);
+    const std::string text = uninstallReportText(report);
+    out << text;
+    if (!unattended) {
+        std::string shown;
+        if (!report.refused.empty()) {
+            shown = text;
+        } else {
+            shown = report.complete() ? "Everything that was installed in " + directory + " has been removed."
+                                      : "Some of what was installed in " + directory + " was kept:";
+            for (const std::string& line : report.kept) shown += "\n" + line;
+        }
+        boxes.show(shown, kCaption, report.complete() ? platform::MB_ICONINFORMATION : platform::MB_ICONEXCLAMATION);
+    }
+    return report.complete() ? 0 : 1;
 }
 
 }  // namespace install

@@ -6,6 +6,7 @@
 // box and closing dialog is written to standard error as "CAPTION: text".
 // Plain C++.
 
+#include <iosfwd>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,17 +15,21 @@
 
 namespace install {
 
-// What the command line asks for. The interactive program reads no command
-// line, so anything without --unattended is an interactive run.
+// What the command line asks for. The interactive installation reads no
+// command line, so anything without --unattended or --uninstall is an
+// interactive run.
 struct CommandLine {
-    enum class Mode { Interactive, Unattended, UsageError };
+    enum class Mode { Interactive, Unattended, Uninstall, UsageError };
     Mode mode = Mode::Interactive;
-    std::optional<std::string> directory;  // --dir
+    std::optional<std::string> directory;  // --dir, or the folder of --uninstall (made absolute)
+    bool unattended = false;               // --uninstall with --unattended: no questions
     std::string error;                     // for UsageError
 };
 CommandLine parseCommandLine(const std::vector<std::string>& arguments);
 
-inline constexpr const char* kUsage = "usage: install --unattended [--dir DIRECTORY]";
+inline constexpr const char* kUsage =
+    "usage: install --unattended [--dir DIRECTORY]\n"
+    "       install --uninstall DIRECTORY [--unattended]";
 
 // The dialogs' fixed answers, writing to standard error what they show.
 class UnattendedUi final : public FlowUi {
@@ -53,5 +58,12 @@ private:
 // Runs the unattended installation for the program at programPath (its
 // script and files beside it): 0 after "Setup Success", 1 after "Setup Failed".
 int runUnattended(const std::string& programPath, const std::optional<std::string>& directory);
+
+// Undoes the installation in directory from its manifest. Unless unattended,
+// boxes first asks whether to go on (No touches nothing) and then shows the
+// report; the report is always written to out. 0 when everything the
+// manifest lists is gone, 1 otherwise (also for a folder without a manifest).
+int runUninstall(const std::string& directory, bool unattended, platform::MessageBoxes& boxes,
+                 std::ostream& out);
 
 }  // namespace install

@@ -5,4 +5,5 @@ set(INSTALL_WINDOW_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/background_wnd.cpp
   ${CMAKE_CURRENT_LIST_DIR}/progress_bar.cpp
   ${CMAKE_CURRENT_LIST_DIR}/copy_dialog.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/dialog_colours.cpp
 )

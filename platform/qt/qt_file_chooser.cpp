@@ -49,7 +49,8 @@ std::optional<std::string> QtFileChooser::choose(const FileChooserOptions& optio
     QFileDialog dialog(owner_.data());
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(options.fileMustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
-    dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
+    // Saving over an existing file asks first, with the dialog's own question.
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, !save);
     dialog.setOption(QFileDialog::ReadOnly, false);
     dialog.setOption(QFileDialog::HideNameFilterDetails, true);
     QStringList filters;
@@ -58,7 +59,10 @@ std::optional<std::string> QtFileChooser::choose(const FileChooserOptions& optio
         dialog.setNameFilters(filters);
         dialog.selectNameFilter(filters.front());
     }
-    if (!options.defaultExtension.empty()) dialog.setDefaultSuffix(qText(options.defaultExtension));
+    // File names differ by letter case here, and ".dat" is how the other
+    // data files are named.
+    if (!options.defaultExtension.empty())
+        dialog.setDefaultSuffix(qText(options.defaultExtension).toLower());
     if (!options.initialPath.empty()) {
         const QFileInfo initial(qText(options.initialPath));
         dialog.setDirectory(initial.absolutePath());

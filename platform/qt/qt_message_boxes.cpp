@@ -76,6 +76,8 @@ int QtMessageBoxes::show(std::string_view text, std::string_view caption, unsign
     if (owner == nullptr) owner = owner_.data();
     QMessageBox box(owner);
     box.setWindowTitle(qText(caption.empty() ? std::string_view(applicationTitle_) : caption));
+    // A path may hold anything, "<b>" too: every message is plain text.
+    box.setTextFormat(Qt::PlainText);
     box.setText(qText(text));
     box.setIcon(iconFor(style));
     const std::vector<ButtonSpec> buttons = buttonsFor(style);

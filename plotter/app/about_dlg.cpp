@@ -5,6 +5,7 @@
 #include <QFrame>
 #include <QIcon>
 #include <QLabel>
+#include <QMainWindow>
 #include <QPushButton>
 #include <filesystem>
 
@@ -48,8 +49,12 @@ CAboutDlg::CAboutDlg(QWidget* parent, const AboutFigures& figures, bool look3D)
     setFont(platform::dialogFont());
     setFixedSize(dialogRect(0, 0, 211, 142).size());
     if (parent) {
+        // From the frame's client area: below its menu bar, not its top.
+        const QWidget* client = parent;
+        if (auto* frame = qobject_cast<QMainWindow*>(parent); frame && frame->centralWidget())
+            client = frame->centralWidget();
         const QRect at = dialogRect(50, 24, 0, 0);
-        move(parent->mapToGlobal(at.topLeft()));
+        move(client->mapToGlobal(at.topLeft()));
     }
 
     addFrame(5, 7, 150, 39);

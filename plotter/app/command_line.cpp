@@ -25,6 +25,15 @@ bool parseSize(std::string_view text, int& width, int& height) {
     return parseSide(text.substr(0, x), width) && parseSide(text.substr(x + 1), height);
 }
 
+bool parsePaper(std::string_view text, PaperSize& out) {
+    std::string lower;
+    for (const char c : text) lower += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    if (lower == "letter") out = PaperSize::Letter;
+    else if (lower == "a4") out = PaperSize::A4;
+    else return false;
+    return true;
+}
+
 CommandLineParse failure(std::string error) { return CommandLineParse{std::nullopt, std::move(error)}; }
 
 }  // namespace
@@ -32,6 +41,7 @@ CommandLineParse failure(std::string error) { return CommandLineParse{std::nullo
 CommandLineParse parseCommandLine(const std::vector<std::string>& args) {
     CommandLine line;
     bool sizeGiven = false;
+    bool pageGiven = false;
     std::size_t i = 0;
     while (i < args.size()) {
         const std::string& arg = args[i];
@@ -42,6 +52,16 @@ CommandLineParse parseCommandLine(const std::vector<std::string>& args) {
         if (arg == "--render") {
             if (i + 1 >= args.size() || args[i + 1].empty()) return failure("--render needs a file name");
             line.renderOut = args[i + 1];
+            i += 2;
+        } else if (arg == "--print") {
+            if (i + 1 >= args.size() || args[i + 1].empty()) return failure("--print needs a file name");
+            line.printOut = args[i + 1];
+            i += 2;
+        } else if (arg == "--page") {
+            if (i + 1 >= args.size() || !parsePaper(args[i + 1], line.paper)) {
+                return failure("--page needs letter or a4");
+            }
+            pageGiven = true;
             i += 2;
         } else if (arg == "--size") {
             if (i + 1 >= args.size() || !parseSize(args[i + 1], line.width, line.height)) {
@@ -61,6 +81,14 @@ CommandLineParse parseCommandLine(const std::vector<std::string>& args) {
                 (arg == "--from" ? line.exportFrom : line.exportTo) = date;
             }
             i += 2;
+        } else if (arg == "--help" || arg == "-h") {
+            line.help = true;
+            return CommandLineParse{line, {}};
+        } else if (arg == "--version") {
+            line.version = true;
+            return CommandLineParse{line, {}};
+        } else if (arg.size() > 1 && arg[0] == '-') {
+            return failure("unknown option " + arg);
         } else {
             break;
         }
@@ -83,6 +111,10 @@ CommandLineParse parseCommandLine(const std::vector<std::string>& args) {
         return failure("--from and --to go with --export");
     }
     if (sizeGiven && !line.renderOut && !line.exportOut) return failure("--size goes with --render");
+    if (pageGiven && !line.printOut) return failure("--page goes with --print");
+    if (line.printOut && (line.renderOut || line.exportOut)) {
+        return failure("--print goes without --render and --export");
+    }
     for (std::size_t first = i; i < args.size(); ++i) {
         if (i > first) line.dataFilePath += ' ';
         line.dataFilePath += args[i];
@@ -91,10 +123,14 @@ CommandLineParse parseCommandLine(const std::vector<std::string>& args) {
 }
 
 const char* usageText() {
-    return "usage: hlx202w [DATAFILE]\n"
+    return "usage: hlx202w [--] [DATAFILE]\n"
            "       hlx202w --render OUT.png [--size WIDTHxHEIGHT] [DATAFILE]\n"
            "       hlx202w --export OUT.svg|OUT.pdf|OUT.png [--size WIDTHxHEIGHT]\n"
-           "               [--from MM/DD/YY] [--to MM/DD/YY] [DATAFILE]\n";
+           "               [--from MM/DD/YY] [--to MM/DD/YY] [DATAFILE]\n"
+           "       hlx202w --print OUT.pdf [--page letter|a4] [DATAFILE]\n"
+           "       hlx202w --help | --version\n";
 }
+
+const char* versionText() { return "hlx202w, HELIOX Solar Data Plot Utility Version 2.02w\n"; }
 
 }  // namespace plotter::app

@@ -1,6 +1,8 @@
 #include "plotter/app/help_window.h"
 
 #include <QIcon>
+#include <QKeySequence>
+#include <QShortcut>
 #include <QTextBrowser>
 #include <QUrl>
 
@@ -23,6 +25,11 @@ void HelpWindow::showContents() {
         browser_->setWindowIcon(QIcon(res::kProgramIcon));
         browser_->setOpenExternalLinks(true);
         browser_->resize(640, 560);
+        browser_->setAccessibleName(QString(res::kApplicationTitle) + " Help");
+        // Escape closes the help, as it closes a dialog.
+        auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), browser_.get());
+        escape->setContext(Qt::WindowShortcut);
+        QObject::connect(escape, &QShortcut::activated, browser_.get(), &QWidget::close);
     }
     browser_->setSource(QUrl(QString("qrc") + res::kHelpPage));
     browser_->home();

@@ -5,6 +5,8 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "platform/qt/qt_canvas.h"
 
@@ -22,10 +24,12 @@ QRect toQRect(const platform::Rect& r) {
 // area it drew on is copied to the screen.
 class ClientCanvas final : public platform::Canvas {
 public:
-    ClientCanvas(QImage& buffer, QWidget& widget)
+    // texts, when given, collects every text drawn (the read-out's).
+    ClientCanvas(QImage& buffer, QWidget& widget, std::vector<std::string>* texts)
         : painter_(&buffer),
           canvas_(painter_, QSize(buffer.width(), buffer.height())),
-          widget_(widget) {}
+          widget_(widget),
+          texts_(texts) {}
 
     ~ClientCanvas() override {
         if (everything_) {
@@ -65,6 +69,7 @@ public:
         // Smoothed glyphs may reach a pixel past the advance.
         touch(QRect(x - 1, y, extent.cx + 2, extent.cy));
         canvas_.textOut(x, y, text);
+        if (texts_) texts_->emplace_back(text);
     }
     platform::Size textExtent(std::string_view text) const override {
         return canvas_.textExtent(text);
@@ -93,6 +98,7 @@ private:
     QPainter painter_;
     platform::QtCanvas canvas_;
     QWidget& widget_;
+    std::vector<std::string>* texts_;
     QRect touched_;
     bool everything_ = false;
     int penWidth_ = 1;
@@ -120,6 +126,17 @@ CHlx20wView::CHlx20wView(ProgramState& state, const AppServices& services,
     // The chart covers every pixel, so nothing needs erasing first.
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
+    setAccessibleName(QStringLiteral("Solar data chart"));
+    setAccessibleDescription(
+        QStringLiteral("Overall and close-up panes of the data file; the read-out under each "
+                       "pane shows the day under the mouse"));
+    // The read-out is drawn into the chart; this invisible child only
+    // carries its text to assistive tools.
+    readOut_ = new QWidget(this);
+    readOut_->setObjectName("readOut");
+    readOut_->setAccessibleName(QStringLiteral("Read-out"));
+    readOut_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    readOut_->resize(0, 0);
     session_.construct(StartupMode::Window);
 }
 
@@ -159,7 +176,18 @@ void CHlx20wView::resizeEvent(QResizeEvent* event) {
 
 void CHlx20wView::mouseMoveEvent(QMouseEvent* event) {
     const QPoint p = event->position().toPoint();
+    readOutTexts_.clear();
     chart().mouseMove(p.x(), p.y());
+    if (!readOutTexts_.empty()) {
+        // What the read-out shows, for a screen reader to speak.
+        QStringList parts;
+        for (const std::string& text : readOutTexts_) {
+            const QString part = QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()))
+                                     .trimmed();
+            if (!part.isEmpty()) parts << part;
+        }
+        readOut_->setAccessibleName(QStringLiteral("Read-out: ") + parts.join(QStringLiteral(", ")));
+    }
     QWidget::mouseMoveEvent(event);
 }
 
@@ -173,6 +201,11 @@ void CHlx20wView::mousePressEvent(QMouseEvent* event) {
     QWidget::mousePressEvent(event);
 }
 
+void CHlx20wView::mouseDoubleClickEvent(QMouseEvent* event) {
+    // Qt's default would call mousePressEvent again and pan a second time.
+    event->accept();
+}
+
 void CHlx20wView::scrollAction(int action) {
     if (!scrollBar_ || inScrollAction_) return;
     const int code = scrollCodeOf(action);
@@ -181,6 +214,14 @@ void CHlx20wView::scrollAction(int action) {
     chart().horizontalScroll(code, scrollBar_->sliderPosition());
     // The thumb goes only where the chart puts it, as with a window's own
     // scroll bar; this also undoes the bar's own step when nothing moved.
+    scrollBar_->setValue(thumbPosition_);
+    inScrollAction_ = false;
+}
+
+void CHlx20wView::scrollValueChanged(int value) {
+    if (!scrollBar_ || inScrollAction_ || value == thumbPosition_) return;
+    inScrollAction_ = true;
+    chart().horizontalScroll(SB_THUMBTRACK, value);
     scrollBar_->setValue(thumbPosition_);
     inScrollAction_ = false;
 }
@@ -221,12 +262,20 @@ platform::Color CHlx20wView::systemWindowColor() const {
 
 std::unique_ptr<platform::Canvas> CHlx20wView::clientCanvas() {
     if (buffer_.isNull() || session_.destroyed()) return nullptr;
-    return std::make_unique<ClientCanvas>(buffer_, *this);
+    return std::make_unique<ClientCanvas>(buffer_, *this, &readOutTexts_);
 }
 
 std::optional<ScreenRect> CHlx20wView::viewScreenRect() const {
-    const QPoint topLeft = mapToGlobal(QPoint(0, 0));
-    return ScreenRect{topLeft.x(), topLeft.y(), topLeft.x() + width(), topLeft.y() + height()};
+    // The settings keep the view's rectangle widened by fixed amounts for
+    // the frame around it (37 above, 15 below) and restore it as the frame's
+    // place and size. The real frame differs from those amounts, so the
+    // rectangle given is the one those amounts turn back into the frame's
+    // place and size: what is saved is then exactly what is restored.
+    const QWidget* frame = window();
+    const QPoint at = frame->pos();
+    const QSize size = frame->size();
+    return ScreenRect{at.x(), at.y() + kSavedFrameTop, at.x() + size.width(),
+                      at.y() + size.height() - kSavedFrameBottom};
 }
 
 }  // namespace plotter::app

@@ -13,6 +13,8 @@
 #include <QImage>
 #include <QWidget>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "plotter/app/plotter_session.h"
 
@@ -35,9 +37,16 @@ public:
     ChartView& chart() { return session_.chart(); }
     // The picture the window shows; null before the first paint.
     const QImage& backBuffer() const { return buffer_; }
+    // The read-out's stand-in for assistive tools: its accessible name is
+    // the read-out's text.
+    const QWidget& readOut() const { return *readOut_; }
 
     // A QAbstractSlider::SliderAction of the frame's scroll bar.
     void scrollAction(int action);
+    // The bar's value changed by any other route (a value set straight on
+    // it): taken as a thumb drag, so that the thumb and the close-up window
+    // never part.
+    void scrollValueChanged(int value);
 
     // ChartHost.
     void invalidate(const platform::Rect& area) override;
@@ -47,14 +56,18 @@ public:
     platform::Color systemWindowColor() const override;
     std::unique_ptr<platform::Canvas> clientCanvas() override;
 
-    // ShellWindow.
+    // ShellWindow. The frame's place and size, as the settings keep them.
     std::optional<ScreenRect> viewScreenRect() const override;
+    static constexpr int kSavedFrameTop = 37;
+    static constexpr int kSavedFrameBottom = 15;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    // The second press of a double click is no click of its own.
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
     PlotterSession session_;
@@ -63,6 +76,8 @@ private:
     bool chartDirty_ = true;  // the buffer no longer holds the chart as it is
     int thumbPosition_ = 0;   // where the chart last put the thumb
     bool inScrollAction_ = false;
+    QWidget* readOut_ = nullptr;              // the read-out's accessible stand-in
+    std::vector<std::string> readOutTexts_;  // drawn outside a paint since the last move
 };
 
 }  // namespace plotter::app

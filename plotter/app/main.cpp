@@ -1,26 +1,55 @@
 // hlx202w: the plotter's window, or with --render a picture of its chart
-// (--export: the chart for sharing).
+// (--export: the chart for sharing; --print: its printed page as a PDF).
 
 #include <QGuiApplication>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
 #include <iostream>
+#include <new>
 #include <string>
 #include <vector>
 
 #include "platform/message_box.h"
 #include "plotter/app/chart_export.h"
 #include "plotter/app/command_line.h"
+#include "plotter/app/headless_print.h"
 #include "plotter/app/headless_render.h"
 #include "plotter/app/hlx20w_app.h"
 #include "plotter/res/strings.h"
 
+namespace {
+
+// The commands catch what they can; an allocation failure left over still
+// ends with the program's own message and exit code 1, not an abort.
+[[noreturn]] void onUncaughtException() {
+    try {
+        if (std::exception_ptr pending = std::current_exception()) std::rethrow_exception(pending);
+    } catch (const std::bad_alloc&) {
+        std::fputs("GlobalAlloc: Could Not Allocate Memory\n", stderr);
+        std::_Exit(1);
+    } catch (...) {
+    }
+    std::abort();
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
     using namespace plotter::app;
-    // Read before Qt sees argv: the data file path is taken whole.
+    std::set_terminate(onUncaughtException);
+    // Read before Qt sees argv, and before any Qt object exists: the data
+    // file path is taken whole, and help, the version and usage errors need
+    // no display.
     const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
     const CommandLineParse parsed = parseCommandLine(args);
     if (!parsed.line) {
         std::cerr << "hlx202w: " << parsed.error << '\n' << usageText();
         return kRenderUsage;
+    }
+    if (parsed.line->help || parsed.line->version) {
+        std::cout << (parsed.line->help ? usageText() : versionText()) << std::flush;
+        return std::cout ? 0 : 1;
     }
 
     if (parsed.line->renderOut) {
@@ -41,6 +70,8 @@ int main(int argc, char** argv) {
         platform::StreamMessageBoxes boxes(plotter::res::kApplicationTitle, false);
         return exportToFile(*parsed.line, boxes);
     }
+
+    if (parsed.line->printOut) return printMain(argc, argv, *parsed.line);
 
     CHlx20wApp app(argc, argv);
     if (!app.initInstance(*parsed.line)) return 1;

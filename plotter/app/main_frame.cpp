@@ -15,6 +15,7 @@
 #include "plotter/app/command_ids.h"
 #include "plotter/app/hlx20w_view.h"
 #include "plotter/app/menu_table.h"
+#include "plotter/app/print_job.h"
 #include "plotter/core/settings_file.h"
 #include "plotter/app/app_resources.h"
 #include "plotter/res/strings.h"
@@ -37,6 +38,9 @@ CMainFrame::CMainFrame(ProgramState& state, const AppServices& services, QWidget
     scrollBar_ = new QScrollBar(Qt::Horizontal, client);
     scrollBar_->setObjectName("frameScrollBar");
     scrollBar_->setFocusPolicy(Qt::NoFocus);
+    scrollBar_->setAccessibleName(QStringLiteral("Close-up window"));
+    // Its menu's "Scroll here" would set the value past the chart.
+    scrollBar_->setContextMenuPolicy(Qt::NoContextMenu);
     scrollBar_->setRange(0, 0);
     scrollBar_->hide();
     view_ = new CHlx20wView(state, services, scrollBar_, client);
@@ -44,6 +48,9 @@ CMainFrame::CMainFrame(ProgramState& state, const AppServices& services, QWidget
     layout->addWidget(scrollBar_);
     setCentralWidget(client);
     connect(scrollBar_, &QScrollBar::actionTriggered, view_, &CHlx20wView::scrollAction);
+    connect(scrollBar_, &QScrollBar::valueChanged, view_, &CHlx20wView::scrollValueChanged);
+    printUi_ = std::make_unique<QtPrintUi>(this);
+    view_->session().setPrintUi(printUi_.get());
 
     buildMenus();
     buildAccelerators();

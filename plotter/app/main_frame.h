@@ -6,6 +6,7 @@
 
 #include <QMainWindow>
 #include <map>
+#include <memory>
 
 #include "plotter/app/plotter_session.h"
 
@@ -16,6 +17,7 @@ class QScrollBar;
 namespace plotter::app {
 
 class CHlx20wView;
+class QtPrintUi;
 
 class CMainFrame final : public QMainWindow {
     Q_OBJECT
@@ -47,6 +49,7 @@ private:
     QScrollBar* scrollBar_ = nullptr;
     CHlx20wView* view_ = nullptr;
     std::map<int, QAction*> actions_;
+    std::unique_ptr<QtPrintUi> printUi_;
 };
 
 }  // namespace plotter::app

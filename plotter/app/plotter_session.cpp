@@ -137,6 +137,15 @@ bool PlotterSession::command(int id) {
         case ID_LOAD_DEFAULT_CONFIG:
             loadDefaultConfiguration();
             return true;
+        case ID_FILE_PRINT:
+        case ID_FILE_PRINT_PREVIEW: {
+            if (printUi_ == nullptr) return true;
+            const PrintSource source{state_.store, s, chart_.resources, state_.dataFilePath,
+                                     chart_.points(), LocalPageTime};
+            if (id == ID_FILE_PRINT) PrintCommand(source, *printUi_);
+            else PrintPreviewCommand(source, *printUi_);
+            return true;
+        }
         case ID_RECORDS:
         case ID_DISPLAY_PRINT_OPTIONS:
         case ID_STAGGER_PLOT: {

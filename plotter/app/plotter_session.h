@@ -15,6 +15,7 @@
 #include "platform/message_box.h"
 #include "platform/wait_cursor.h"
 #include "plotter/chart/chart_view.h"
+#include "plotter/chart/print_commands.h"
 #include "plotter/chart/display_commands.h"
 #include "plotter/chart/option_commands.h"
 #include "plotter/core/data_file.h"
@@ -116,6 +117,10 @@ public:
     // "&Load Default Configuration".
     void loadDefaultConfiguration();
 
+    // The print dialog and preview the Print menu's commands use; without
+    // one (no window) those commands do nothing.
+    void setPrintUi(PrintUi* ui) { printUi_ = ui; }
+
     ChartView& chart() { return chart_; }
     const ChartView& chart() const { return chart_; }
     ProgramState& state() { return state_; }
@@ -132,6 +137,7 @@ private:
     ShellWindow& window_;
     ChartView chart_;
     DataFileContext ctx_;
+    PrintUi* printUi_ = nullptr;
     CancelledOptionDialogs noOptionDialogs_;
     OptionCommands options_;
     bool firstRun_ = false;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
+#include <cstring>
+#include <new>
 #include <system_error>
 
 #include "platform/ini_profile.h"
@@ -54,50 +56,133 @@ struct Piece {
     bool used = false;
 };
 
-// Walks the file text piece by piece, numbering pieces as lines from 1.
+// Walks the file piece by piece, numbering pieces as lines from 1. The file
+// is read in blocks, so memory stays the same however long the file is.
 class PieceReader {
 public:
-    explicit PieceReader(std::string_view text) : text_(text) {}
+    explicit PieceReader(platform::InputFile& file) : file_(file) { piece_.reserve(kLinePieceChars); }
 
+    // False at the end of the file, or when a read fails (failed() tells).
+    //
+    // A piece ends at a line feed, or at a CR LF pair, found among its first
+    // kLinePieceChars characters (the pair may end just after them), and is
+    // otherwise cut after kLinePieceChars characters. Whole runs of the block
+    // are looked at and copied at once.
+    //
+    // out.body stays valid until the next call.
     bool next(Piece& out) {
-        const std::size_t n = text_.size();
-        if (pos_ >= n) return false;
-        const std::size_t start = pos_;
-        std::size_t p = start;
-        std::size_t count = 0;
+        if (!available(1)) return false;
         ++line_;
-        while (p < n && count < kLinePieceChars) {
-            const bool crlf = text_[p] == '\r' && p + 1 < n && text_[p + 1] == '\n';
-            if (text_[p] == '\n' || crlf) {
-                out.body = text_.substr(start, p - start);
-                out.lineEnd = true;
-                out.used = true;
-                pos_ = p + (crlf ? 2 : 1);
-                return true;
+        // The usual case, a whole line inside the block: its view is given
+        // without a copy.
+        {
+            const char* start = block_ + pos_;
+            const std::size_t span = std::min(kLinePieceChars + 1, end_ - pos_);
+            if (const auto* feed = static_cast<const char*>(std::memchr(start, '\n', span))) {
+                const std::size_t before = static_cast<std::size_t>(feed - start);
+                if (before < kLinePieceChars || start[before - 1] == '\r') {
+                    const bool pair = before > 0 && start[before - 1] == '\r';
+                    pos_ += before + 1;
+                    out.body = std::string_view(start, before - (pair ? 1 : 0));
+                    out.lineEnd = true;
+                    out.used = true;
+                    return true;
+                }
             }
-            ++p;
-            ++count;
         }
-        out.body = text_.substr(start, p - start);
-        out.lineEnd = false;
-        out.used = p < n;
-        pos_ = p;
-        return true;
+        piece_.clear();
+        for (;;) {
+            // A last piece without a line end.
+            if (!available(1)) return deliver(out, false, false);
+            const std::size_t span = std::min(kLinePieceChars + 1 - piece_.size(), end_ - pos_);
+            const char* start = block_ + pos_;
+            const char* feed = static_cast<const char*>(std::memchr(start, '\n', span));
+            if (feed) {
+                const std::size_t before = static_cast<std::size_t>(feed - start);
+                piece_.append(start, before);
+                const std::size_t at = piece_.size();  // where the line feed stands
+                if (at < kLinePieceChars || piece_.back() == '\r') {
+                    pos_ += before + 1;
+                    if (!piece_.empty() && piece_.back() == '\r') piece_.pop_back();
+                    return deliver(out, true, true);
+                }
+                pos_ += before;
+                return deliver(out, false, true);
+            }
+            if (piece_.size() + span > kLinePieceChars) {
+                // No line end in reach: cut, the rest is the next piece.
+                const std::size_t take = kLinePieceChars - piece_.size();
+                piece_.append(start, take);
+                pos_ += take;
+                return deliver(out, false, true);
+            }
+            piece_.append(start, span);
+            pos_ += span;
+            if (piece_.size() == kLinePieceChars) {
+                // The block ended at the cut: a CR LF pair may straddle it.
+                if (!available(1)) return deliver(out, false, false);
+                if (block_[pos_] == '\n' && piece_.back() == '\r') {
+                    ++pos_;
+                    piece_.pop_back();
+                    return deliver(out, true, true);
+                }
+                return deliver(out, false, true);
+            }
+        }
     }
 
     // Back to the start, with the first line passed over.
-    void restartAfterFirstLine() {
-        pos_ = 0;
+    bool restartAfterFirstLine() {
+        if (!file_.rewind()) {
+            failed_ = true;
+            return false;
+        }
+        pos_ = end_ = 0;
+        atEnd_ = false;
         line_ = 0;
         Piece first;
         next(first);
+        return !failed_;
     }
 
     int line() const { return line_; }
+    bool failed() const { return failed_; }
 
 private:
-    std::string_view text_;
+    bool deliver(Piece& out, bool lineEnd, bool used) {
+        out.body = piece_;
+        out.lineEnd = lineEnd;
+        out.used = used;
+        return true;
+    }
+
+    // At least count bytes waiting in the block, reading more as needed.
+    bool available(std::size_t count) {
+        while (end_ - pos_ < count) {
+            if (atEnd_) return false;
+            if (pos_ > 0) {
+                std::copy(block_ + pos_, block_ + end_, block_);
+                end_ -= pos_;
+                pos_ = 0;
+            }
+            const long n = file_.read(block_ + end_, sizeof block_ - end_);
+            if (n <= 0) {
+                atEnd_ = true;
+                failed_ = n < 0;
+                return false;
+            }
+            end_ += static_cast<std::size_t>(n);
+        }
+        return true;
+    }
+
+    platform::InputFile& file_;
+    char block_[65536];
     std::size_t pos_ = 0;
+    std::size_t end_ = 0;
+    bool atEnd_ = false;
+    bool failed_ = false;
+    std::string piece_;
     int line_ = 0;
 };
 
@@ -148,9 +233,21 @@ int staggerInterval(const PlotSettings& settings) {
     return std::max<int>(settings.StaggerPlotDays, 1);
 }
 
-bool readDataFileOnce(DataFileContext& ctx, bool mayConvert) {
+// The file could not be opened or read: the store is empty and the user told.
+bool cannotRead(DataFileContext& ctx, int code) {
+    emptyStore(ctx.store);
+    ctx.boxes.show("Could Not Open Data File\n" + ctx.dataFilePath, kCaptionRead, MB_ICONSTOP);
+    ctx.view.openFailed(platform::errorText(code));
+    return false;
+}
+
+bool readRecords(DataFileContext& ctx, platform::InputFile& file, PieceReader& reader);
+
+// input is the file to read in place of dataFilePath (standard input); a
+// file given so is never offered for conversion, there being no file to
+// convert in place.
+bool readDataFileOnce(DataFileContext& ctx, bool mayConvert, platform::InputFile* input) {
     RecordStore& store = ctx.store;
-    PlotSettings& settings = ctx.settings;
     platform::MessageBoxes& boxes = ctx.boxes;
 
     // A save the user asked for that fails stops the read: going on would
@@ -163,28 +260,47 @@ bool readDataFileOnce(DataFileContext& ctx, bool mayConvert) {
     store.fileChanged = false;
 
     // The path keeps its letter case: file names differ by case here.
-    std::string text;
-    if (!platform::readWholeFile(ctx.dataFilePath, text)) {
-        boxes.show("Could Not Open Data File\n" + ctx.dataFilePath, kCaptionRead, MB_ICONSTOP);
-        return false;
-    }
+    platform::InputFile opened;
+    platform::InputFile& file = input ? *input : opened;
+    if (!input && !opened.open(ctx.dataFilePath)) return cannotRead(ctx, opened.error());
 
-    PieceReader reader(text);
+    PieceReader reader(file);
     Piece piece;
     const bool identified =
         reader.next(piece) && piece.body.find(kIdentification) != std::string_view::npos;
+    if (reader.failed()) return cannotRead(ctx, file.error());
     if (!identified) {
         // A file that is still not identified after a conversion is not
         // offered again: the user is only told it cannot be read.
-        if (!mayConvert || !platform::askYesNo(boxes, kAskUpgrade, kCaptionIncorrect, MB_ICONSTOP)) {
+        if (input || !mayConvert ||
+            !platform::askYesNo(boxes, kAskUpgrade, kCaptionIncorrect, MB_ICONSTOP)) {
             boxes.show(kUnableToRead, kCaptionIncorrect, MB_ICONSTOP);
             return false;
         }
         // The converted file starts with the identification, so the read
         // after it converts no more.
         if (!upgradeDataFile(ctx)) return false;
-        return readDataFileOnce(ctx, false);
+        return readDataFileOnce(ctx, false, nullptr);
     }
+
+    try {
+        return readRecords(ctx, file, reader);
+    } catch (const std::bad_alloc&) {
+        emptyStore(store);
+        ctx.view.points().release();
+        ctx.cursor.showArrow();
+        boxes.show(kNoMemory, kCaptionGlobalAlloc, MB_ICONSTOP);
+        return false;
+    }
+}
+
+// Steps 6 on of a read: the stagger plot's start day, the store, the record
+// pass and what follows it.
+bool readRecords(DataFileContext& ctx, platform::InputFile& file, PieceReader& reader) {
+    RecordStore& store = ctx.store;
+    PlotSettings& settings = ctx.settings;
+    platform::MessageBoxes& boxes = ctx.boxes;
+    Piece piece;
 
     ctx.cursor.showWait();
     ctx.view.points().release();
@@ -201,18 +317,27 @@ bool readDataFileOnce(DataFileContext& ctx, bool mayConvert) {
                 break;
             }
         }
+        if (reader.failed()) {
+            ctx.cursor.showArrow();
+            return cannotRead(ctx, file.error());
+        }
         if (!found) {
             boxes.show(kDayNotFound, kCaptionDayNotFound, MB_ICONEXCLAMATION);
             settings.StaggerPlot = 0;
         }
-        reader.restartAfterFirstLine();
+        if (!reader.restartAfterFirstLine()) {
+            ctx.cursor.showArrow();
+            return cannotRead(ctx, file.error());
+        }
     }
     const int interval = staggerInterval(settings);
 
     // A record line takes at least 24 bytes on disk, so this plan holds every
     // record without a stagger plot; the cap keeps a huge file from asking
-    // for more than the store can index.
-    std::uint64_t planned = text.size() / kRecordBytes;
+    // for more than the store can index. Input of unknown length (a pipe)
+    // starts small and grows.
+    std::uint64_t planned =
+        file.size() >= 0 ? static_cast<std::uint64_t>(file.size()) / kRecordBytes : 1000;
     if (settings.StaggerPlot) planned /= static_cast<std::uint64_t>(interval);
     planned = std::min<std::uint64_t>(planned, kMaxRecords);
     if (!store.allocate((planned + 32) * kRecordBytes)) {
@@ -236,7 +361,8 @@ bool readDataFileOnce(DataFileContext& ctx, bool mayConvert) {
             break;
         }
         if (static_cast<std::size_t>(count) >= store.capacityRecords()) {
-            // Only a stagger plot over a file with many short lines gets here.
+            // Only a stagger plot over a file with many short lines, or input
+            // of unknown length, gets here.
             const std::size_t grown =
                 std::min<std::size_t>(store.capacityRecords() * 2, kMaxRecords);
             if (!store.growTo(grown * kRecordBytes)) {
@@ -250,6 +376,10 @@ bool readDataFileOnce(DataFileContext& ctx, bool mayConvert) {
         store.writeRecord(count, record);
         tracker.offer(count, record);
         ++count;
+    }
+    if (reader.failed()) {
+        ctx.cursor.showArrow();
+        return cannotRead(ctx, file.error());
     }
     tracker.applyTo(store);
     store.lastIndex = static_cast<std::int16_t>(count - 1);
@@ -288,16 +418,24 @@ double parseLenientDouble(std::string_view text) {
     const std::size_t n = text.size();
     while (i < n && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r'))) ++i;
     std::size_t start = i;
+    bool negative = false;
     if (i < n && (text[i] == '+' || text[i] == '-')) {
+        negative = text[i] == '-';
         if (text[i] == '+') start = i + 1;  // from_chars takes no plus sign
         ++i;
     }
     auto isDigit = [&](std::size_t k) { return k < n && text[k] >= '0' && text[k] <= '9'; };
+    // The digits are gathered as a whole number on the way, for the quick
+    // path below.
+    std::int64_t whole = 0;
     std::size_t digits = 0;
-    while (isDigit(i)) ++i, ++digits;
+    int decimals = 0;
+    for (; isDigit(i); ++i, ++digits)
+        if (digits < 18) whole = whole * 10 + (text[i] - '0');
     if (i < n && text[i] == '.') {
         ++i;
-        while (isDigit(i)) ++i, ++digits;
+        for (; isDigit(i); ++i, ++digits, ++decimals)
+            if (digits < 18) whole = whole * 10 + (text[i] - '0');
     }
     if (digits == 0) return 0.0;
     std::size_t end = i;
@@ -309,6 +447,15 @@ double parseLenientDouble(std::string_view text) {
             end = k;
         }
     }
+    // Up to 15 digits and no exponent: the digits as a whole number are
+    // exact in a double, and so is a power of ten up to 10^22, so one
+    // division gives the correctly rounded value, the one from_chars gives.
+    if (end == i && digits <= 15) {
+        static constexpr double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7,
+                                             1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+        const double magnitude = static_cast<double>(whole) / kPowers[decimals];
+        return negative ? -magnitude : magnitude;
+    }
     double value = 0.0;
     const auto result = std::from_chars(text.data() + start, text.data() + end, value,
                                         std::chars_format::general);
@@ -319,21 +466,22 @@ double parseLenientDouble(std::string_view text) {
 SolarRecord parseRecordLine(std::string_view line) {
     line = withoutLineEnd(line);
     SolarRecord record;
-    std::size_t space = line.find(' ');
-    if (space == std::string_view::npos) space = line.size();
-    record.setDate(line.substr(0, space));
+    // Plain loops: the fields are a few characters each, shorter than the
+    // setup of a library search.
+    const std::size_t n = line.size();
+    std::size_t i = 0;
+    while (i < n && line[i] != ' ') ++i;
+    record.setDate(line.substr(0, i));
 
-    std::string_view rest = line.substr(space);
-    const std::size_t spotsAt = rest.find_first_not_of(' ');
-    if (spotsAt == std::string_view::npos) return record;
-    rest.remove_prefix(spotsAt);
-    std::size_t spotsEnd = rest.find(' ');
-    if (spotsEnd == std::string_view::npos) spotsEnd = rest.size();
-    record.spots = platform::saturateToInt16(platform::parseLenientLong(rest.substr(0, spotsEnd)));
+    while (i < n && line[i] == ' ') ++i;
+    if (i == n) return record;
+    const std::size_t spotsAt = i;
+    while (i < n && line[i] != ' ') ++i;
+    record.spots =
+        platform::saturateToInt16(platform::parseLenientLong(line.substr(spotsAt, i - spotsAt)));
 
-    rest.remove_prefix(spotsEnd);
-    const std::size_t fluxAt = rest.find_first_not_of(' ');
-    if (fluxAt != std::string_view::npos) record.flux = parseLenientDouble(rest.substr(fluxAt));
+    while (i < n && line[i] == ' ') ++i;
+    if (i < n) record.flux = parseLenientDouble(line.substr(i));
     return record;
 }
 
@@ -377,21 +525,37 @@ std::string standardHeader() {
     return header;
 }
 
-bool readDataFile(DataFileContext& ctx) { return readDataFileOnce(ctx, true); }
+bool readDataFile(DataFileContext& ctx) { return readDataFileOnce(ctx, true, nullptr); }
+
+bool readDataFileFrom(DataFileContext& ctx, platform::InputFile& input) {
+    return readDataFileOnce(ctx, false, &input);
+}
+
+std::string dataFileText(const RecordStore& store) {
+    std::string text = standardHeader();
+    SolarRecord record;
+    for (int i = 0; i <= store.lastIndex; ++i) {
+        if (!store.readRecord(i, record)) break;
+        text += formatRecordLine(record);
+        text += kLineEnd;
+    }
+    return text;
+}
 
 bool saveDataFile(DataFileContext& ctx) {
     ctx.cursor.showWait();
     // The whole text is built first and replaces the old file in one step,
     // so a failed save never leaves a truncated file behind.
-    std::string text = standardHeader();
-    SolarRecord record;
-    for (int i = 0; i <= ctx.store.lastIndex; ++i) {
-        if (!ctx.store.readRecord(i, record)) break;
-        text += formatRecordLine(record);
-        text += kLineEnd;
-    }
     std::string reason;
-    const bool saved = platform::writeFileSafely(ctx.dataFilePath, text, &reason);
+    bool saved = false;
+    try {
+        const std::string text = dataFileText(ctx.store);
+        saved = platform::writeFileSafely(ctx.dataFilePath, text, &reason);
+    } catch (const std::bad_alloc&) {
+        ctx.cursor.showArrow();
+        ctx.boxes.show(kNoMemory, kCaptionGlobalAlloc, MB_ICONSTOP);
+        return false;
+    }
     ctx.cursor.showArrow();
     if (!saved) {
         ctx.boxes.show("Could Not Save Data File\n" + ctx.dataFilePath + "\n" + reason, kCaptionSave,
@@ -412,28 +576,47 @@ bool upgradeDataFile(DataFileContext& ctx) {
         return false;
     };
 
-    std::string old;
-    if (!platform::readWholeFile(ctx.dataFilePath, old)) return fail("It could not be read.");
+    platform::InputFile old;
+    if (!old.open(ctx.dataFilePath)) return fail("It could not be read.");
 
-    // Every complete line is copied unchanged behind the identification. A
-    // last line without a line end is kept as it is, still without one: the
-    // reader ignores it either way, and dropping it would lose data from the
-    // disk (in a file whose lines end in CR alone, all of it).
-    std::string text = std::string("! ") + kIdentification + std::string(kLineEnd);
-    std::size_t pos = 0;
+    // Every complete line is copied unchanged behind the identification, its
+    // line end made CR LF. A last line without a line end is kept as it is,
+    // still without one: the reader ignores it either way, and dropping it
+    // would lose data from the disk (in a file whose lines end in CR alone,
+    // all of it). The copy goes block by block, so a file of any size is
+    // converted in the same memory. The temporary file lies beside the data
+    // file, so the final rename never crosses file systems.
+    platform::SafeFileWriter writer;
+    if (!writer.begin(ctx.dataFilePath)) return fail(writer.error());
+    std::string out = std::string("! ") + kIdentification + std::string(kLineEnd);
+    char block[65536];
+    bool carriageReturn = false;  // a CR at the end of the last block, held back
     for (;;) {
-        const std::size_t feed = old.find('\n', pos);
-        if (feed == std::string::npos) break;
-        text += withoutLineEnd(std::string_view(old).substr(pos, feed + 1 - pos));
-        text += kLineEnd;
-        pos = feed + 1;
+        const long n = old.read(block, sizeof block);
+        if (n < 0) return fail(old.errorText());
+        if (n == 0) break;
+        for (long i = 0; i < n; ++i) {
+            const char c = block[i];
+            if (carriageReturn) {
+                carriageReturn = false;
+                if (c == '\n') {
+                    out += kLineEnd;
+                    continue;
+                }
+                out += '\r';
+            }
+            if (c == '\r')
+                carriageReturn = true;
+            else if (c == '\n')
+                out += kLineEnd;
+            else
+                out += c;
+        }
+        if (!writer.write(out)) return fail(writer.error());
+        out.clear();
     }
-    text.append(old, pos, std::string::npos);
-
-    // The temporary file lies beside the data file, so the final rename never
-    // crosses file systems.
-    std::string reason;
-    if (!platform::writeFileSafely(ctx.dataFilePath, text, &reason)) return fail(reason);
+    if (carriageReturn) out += '\r';
+    if (!writer.write(out) || !writer.commit()) return fail(writer.error());
     ctx.cursor.showArrow();
     return true;
 }

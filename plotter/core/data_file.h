@@ -15,6 +15,7 @@
 
 #include "platform/file_chooser.h"
 #include "platform/message_box.h"
+#include "platform/safe_file.h"
 #include "platform/wait_cursor.h"
 #include "plotter/core/plot_settings.h"
 #include "plotter/core/point_array.h"
@@ -41,6 +42,9 @@ public:
     virtual bool updateScrollBar(int rangeMax) { (void)rangeMax; return false; }
     // Repaint the whole client area without erasing (after Open).
     virtual void invalidateAll() {}
+    // The file could not be opened or read ("Could Not Open Data File" has
+    // been shown); reason is the system's, for a caller that shows it too.
+    virtual void openFailed(const std::string& reason) { (void)reason; }
 };
 
 // The program-wide state the data file works on.
@@ -81,7 +85,22 @@ std::string standardHeader();
 // is offered for conversion and read again once converted. At most
 // kMaxRecords records are kept (the user is told when there were more).
 // CloseDays is lowered to lastIndex by a read, but never below 1.
+//
+// The file is opened without blocking and must be a regular file (a folder,
+// FIFO or device gets "Could Not Open Data File"); it is read in blocks, so
+// memory does not grow with its length beyond what the store keeps. An
+// allocation failure ends the read with "Could Not Allocate Memory" and an
+// empty store.
 bool readDataFile(DataFileContext& ctx);
+
+// Reads as readDataFile does, from input in place of the file dataFilePath
+// names (which is still the name the messages give). A version-1 file is not
+// offered for conversion, there being no file to convert in place; a stagger
+// plot needs input that can rewind.
+bool readDataFileFrom(DataFileContext& ctx, platform::InputFile& input);
+
+// The text saveDataFile writes: the header and every record of the store.
+std::string dataFileText(const RecordStore& store);
 
 // Writes the header and every record. True on success; on failure the old
 // file, the store and fileChanged stay as they were and the user is told

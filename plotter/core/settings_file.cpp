@@ -140,7 +140,7 @@ SettingsReadResult readSettingsFrom(const std::string& path, PlotSettings& setti
                                     const std::string& pathToWrite, bool writeOnFirstRun) {
     std::string fileText;
     platform::IniDocument doc;
-    if (platform::readWholeFile(path, fileText)) doc = platform::IniDocument::parse(fileText);
+    if (platform::readProfileFile(path, fileText)) doc = platform::IniDocument::parse(fileText);
     const SectionReader reader(doc);
     const PlotSettings defaults;
 
@@ -215,7 +215,7 @@ bool writeSettings(const std::string& path, const PlotSettings& settings,
     // that exists but cannot be read is left alone rather than replaced.
     std::string fileText;
     platform::IniDocument doc;
-    if (platform::readWholeFile(path, fileText)) {
+    if (platform::readProfileFile(path, fileText)) {
         doc = platform::IniDocument::parse(fileText);
     } else if (errno != ENOENT && errno != ENOTDIR) {
         if (error) *error = "The settings file exists but cannot be read.";

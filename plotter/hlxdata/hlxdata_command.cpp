@@ -1,17 +1,19 @@
 #include "plotter/hlxdata/hlxdata_command.h"
 
 #include <charconv>
-#include <filesystem>
-#include <fstream>
+#include <cmath>
 #include <iostream>
 #include <map>
+#include <new>
 #include <optional>
 #include <set>
+#include <streambuf>
 #include <string_view>
 #include <system_error>
 
 #include "platform/message_box.h"
 #include "platform/number_text.h"
+#include "platform/safe_file.h"
 #include "platform/wait_cursor.h"
 #include "plotter/chart/averages.h"
 #include "plotter/core/data_file.h"
@@ -19,6 +21,7 @@
 #include "plotter/core/point_array.h"
 #include "plotter/core/record_store.h"
 #include "plotter/hlxdata/solar_commands.h"
+#include "plotter/hlxdata/command_input.h"
 #include "plotter/hlxdata/solar_import.h"
 
 namespace hlxdata {
@@ -32,28 +35,45 @@ std::string number(long value) { return platform::formatInteger(value); }
 
 std::string oneDecimal(double value) { return platform::formatFixed(value, 1); }
 
-class NoView final : public plotter::DataFileView {
-public:
-    plotter::PointArray& points() override { return points_; }
+// Writes value at out, returning the end; room for 20 characters.
+char* putInteger(char* out, long value) { return std::to_chars(out, out + 24, value).ptr; }
 
-private:
-    plotter::PointArray points_;
-};
+// As oneDecimal, without the general conversion where the rounding is plain
+// (a value not within a hair of a tie, of a size where that hair is wide);
+// room for 16 characters there, else the general text is appended to slow.
+char* putOneDecimal(char* out, double value, std::string& slow) {
+    const double tenths = std::fabs(value) * 10.0;
+    if (std::isfinite(value) && tenths < 1e9) {
+        const double whole = std::floor(tenths);
+        const double fraction = tenths - whole;
+        if (std::fabs(fraction - 0.5) > 1e-6) {
+            const long rounded = static_cast<long>(whole) + (fraction > 0.5 ? 1 : 0);
+            if (std::signbit(value)) *out++ = '-';
+            out = putInteger(out, rounded / 10);
+            *out++ = '.';
+            *out++ = static_cast<char>('0' + rounded % 10);
+            return out;
+        }
+    }
+    slow = oneDecimal(value);
+    return out;
+}
+
+
 
 // Everything the reader and the writer work on, with default settings.
 struct Session {
     Session(std::string path, bool answerYes, std::ostream& err)
-        : dataFilePath(std::move(path)), boxes(kApplicationTitle, answerYes, err) {}
+        : dataFilePath(std::move(path)), boxes(kApplicationTitle, answerYes, err), view(err), err_(err) {}
 
     plotter::DataFileContext context() {
         return plotter::DataFileContext{store, settings, dataFilePath, boxes, cursor, view};
     }
     // The reader leaves the store empty after every failure; a file with
-    // the header alone is loaded, with no records.
+    // the header alone is loaded, with no records. "-" reads standard input.
     bool read() {
         auto ctx = context();
-        plotter::readDataFile(ctx);
-        return !store.empty();
+        return readDataFileArgument(ctx, err_);
     }
     int recordCount() const { return store.empty() ? 0 : store.lastIndex + 1; }
 
@@ -62,7 +82,10 @@ struct Session {
     std::string dataFilePath;
     platform::StreamMessageBoxes boxes;
     platform::NoWaitCursor cursor;
-    NoView view;
+    ReasonView view;
+
+private:
+    std::ostream& err_;
 };
 
 // One subcommand's arguments: its positional words and its options. The
@@ -161,7 +184,6 @@ bool isStaggerDate(std::string_view text) {
 }
 
 std::string csvField(std::string_view text) {
-    if (text.find_first_of(",\"") == std::string_view::npos) return std::string(text);
     std::string quoted = "\"";
     for (char c : text) {
         if (c == '"') quoted += '"';
@@ -227,14 +249,52 @@ int averagesCommand(const std::vector<std::string>& args, std::ostream& out, std
     platform::NoWaitCursor cursor;
     plotter::ComputeAverages(session.store, settings, cursor);
 
-    out << "index,date,spots,flux,avSpots,avFlux\n";
+    // The lines are gathered and handed to the stream in large pieces: a
+    // stream call per field costs more than the rest of the command.
+    static constexpr std::size_t kBlock = 65536;
+    static constexpr std::size_t kLineRoom = 128;  // a line without quoting
+    std::string block;
+    block.reserve(kBlock + kLineRoom);
+    block = "index,date,spots,flux,avSpots,avFlux\n";
+    std::string slowFlux;
+    char row[kLineRoom];
     for (int i = 0; i < session.recordCount(); ++i) {
         plotter::SolarRecord record;
         if (!session.store.readRecord(i, record)) break;
-        out << number(i) << ',' << csvField(record.dateText()) << ',' << number(record.spots)
-            << ',' << oneDecimal(record.flux) << ',' << number(record.avSpots) << ','
-            << number(record.avFlux) << '\n';
+        const std::string_view date = record.dateText();
+        char* p = putInteger(row, i);
+        *p++ = ',';
+        bool plain = true;
+        for (const char c : date) plain = plain && c != ',' && c != '"';
+        if (plain) {
+            p = std::copy(date.begin(), date.end(), p);
+        } else {
+            block.append(row, p);
+            p = row;
+            block += csvField(date);
+        }
+        *p++ = ',';
+        p = putInteger(p, record.spots);
+        *p++ = ',';
+        slowFlux.clear();
+        p = putOneDecimal(p, record.flux, slowFlux);
+        if (!slowFlux.empty()) {
+            block.append(row, p);
+            p = row;
+            block += slowFlux;
+        }
+        *p++ = ',';
+        p = putInteger(p, record.avSpots);
+        *p++ = ',';
+        p = putInteger(p, record.avFlux);
+        *p++ = '\n';
+        block.append(row, p);
+        if (block.size() >= kBlock) {
+            out.write(block.data(), static_cast<std::streamsize>(block.size()));
+            block.clear();
+        }
     }
+    out.write(block.data(), static_cast<std::streamsize>(block.size()));
     return 0;
 }
 
@@ -245,7 +305,8 @@ int rewriteCommand(const std::vector<std::string>& args, std::ostream& out, std:
     if (!line.error.empty()) return usageError(err, line.error);
     Session session(file, line.yes, err);
     if (!session.read()) return 1;
-    if (session.store.cutShort && target == file) {
+    const bool toStandardOutput = target == kStandardStream;
+    if (session.store.cutShort && target == file && !toStandardOutput) {
         err << "hlxdata: " << file << " holds more days than the plotter keeps; "
             << "rewriting it in place would lose the rest (give -o OUT to write the kept days elsewhere)\n";
         return 1;
@@ -253,10 +314,16 @@ int rewriteCommand(const std::vector<std::string>& args, std::ostream& out, std:
 
     // The reader may have changed the path's letter case; save exactly where
     // the user asked.
-    session.dataFilePath = target;
-    auto ctx = session.context();
-    if (!plotter::saveDataFile(ctx)) return 1;
-    out << number(session.recordCount()) << " records written to " << target << '\n';
+    std::ostream& report = toStandardOutput ? err : out;
+    if (toStandardOutput) {
+        out << plotter::dataFileText(session.store);
+    } else {
+        session.dataFilePath = target;
+        auto ctx = session.context();
+        if (!plotter::saveDataFile(ctx)) return 1;
+    }
+    // Beside the data on standard output it would spoil them.
+    report << number(session.recordCount()) << " records written to " << target << '\n';
     return 0;
 }
 
@@ -268,16 +335,6 @@ std::optional<CivilDate> dateOption(CommandLine& line, const std::string& name) 
     return date;
 }
 
-// Opens a source, telling the user when it cannot be read.
-bool openSource(std::ifstream& in, const std::string& path, const char* what,
-                platform::MessageBoxes& boxes) {
-    std::error_code ec;
-    if (!std::filesystem::is_directory(path, ec)) in.open(path, std::ios::binary);
-    if (in.is_open()) return true;
-    boxes.show(std::string("Could Not Open ") + what + " File\n" + path, "Import",
-               platform::MB_ICONSTOP);
-    return false;
-}
 
 int importCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     CommandLine line(args, {"--sunspots", "--flux", "--from", "--to", "-o"}, false);
@@ -291,22 +348,29 @@ int importCommand(const std::vector<std::string>& args, std::ostream& out, std::
     options.to = dateOption(line, "--to");
     if (options.from && options.to && *options.to < *options.from)
         line.fail("--from comes after --to");
+    if (sunspotPath && fluxPath && *sunspotPath == kStandardStream && *fluxPath == kStandardStream)
+        line.fail("only one source can be standard input");
     if (!line.error.empty()) return usageError(err, line.error);
 
     platform::StreamMessageBoxes boxes(kApplicationTitle, false, err);
-    std::ifstream sunspots, flux;
-    if (!openSource(sunspots, *sunspotPath, "Sunspot", boxes)) return 1;
-    if (!openSource(flux, *fluxPath, "Flux", boxes)) return 1;
+    platform::InputFile sunspotFile, fluxFile;
+    if (!openSource(sunspotFile, *sunspotPath, "Sunspot", "Import", boxes, err)) return 1;
+    if (!openSource(fluxFile, *fluxPath, "Flux", "Import", boxes, err)) return 1;
+    InputFileBuffer sunspotBuffer(sunspotFile), fluxBuffer(fluxFile);
+    std::istream sunspots(&sunspotBuffer), flux(&fluxBuffer);
     SolarImportResult result = importSolarData(sunspots, flux, options);
-    if (sunspots.bad() || flux.bad()) {
+    if (sunspotBuffer.failed() || fluxBuffer.failed()) {
         boxes.show("Could Not Read The Source Files", "Import", platform::MB_ICONSTOP);
+        showReason(err, (sunspotBuffer.failed() ? sunspotFile : fluxFile).errorText());
         return 1;
     }
-    if (!writeImportedFile(result.records, *outPath, boxes)) return 1;
+    if (!writeImportedFile(result.records, *outPath, boxes, &out)) return 1;
 
-    out << "days written: " << number(long(result.records.size())) << '\n';
-    out << "days skipped for a missing value: " << number(result.skippedDays) << '\n';
-    out << "malformed lines skipped: "
+    // Beside the data on standard output it would spoil them.
+    std::ostream& report = *outPath == kStandardStream ? err : out;
+    report << "days written: " << number(long(result.records.size())) << '\n';
+    report << "days skipped for a missing value: " << number(result.skippedDays) << '\n';
+    report << "malformed lines skipped: "
         << number(result.malformedSunspotLines + result.malformedFluxLines) << " (sunspots "
         << number(result.malformedSunspotLines) << ", flux " << number(result.malformedFluxLines)
         << ")\n";
@@ -325,10 +389,13 @@ std::string usageText() {
            "       hlxdata update FILE --sunspots SN.csv --flux FLUX.txt\n"
            "       hlxdata smooth FILE [--daily] [--yes]\n"
            "       hlxdata cycles FILE [--yes]\n"
-           "       hlxdata --help\n"
+           "       hlxdata --help | --version\n"
            "--yes answers Yes to the reader's questions (converting a version-1 file).\n"
+           "A FILE, source or OUT of \"-\" is standard input or standard output.\n"
            "Exit status: 0 success, 1 the file could not be used, 2 usage error.\n";
 }
+
+std::string versionText() { return "hlxdata, HELIOX Solar Data Plot Utility Version 2.02w\n"; }
 
 int runHlxdata(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     for (const std::string& arg : args) {
@@ -336,16 +403,26 @@ int runHlxdata(const std::vector<std::string>& args, std::ostream& out, std::ost
             out << usageText();
             return 0;
         }
+        if (arg == "--version") {
+            out << versionText();
+            return 0;
+        }
     }
     if (args.empty()) return usageError(err, "no command given");
     const std::string& command = args.front();
-    if (command == "info") return infoCommand(args, out, err);
-    if (command == "averages") return averagesCommand(args, out, err);
-    if (command == "rewrite") return rewriteCommand(args, out, err);
-    if (command == "import") return importCommand(args, out, err);
-    if (command == "update") return updateCommand(args, out, err);
-    if (command == "smooth") return smoothCommand(args, out, err);
-    if (command == "cycles") return cyclesCommand(args, out, err);
+    try {
+        if (command == "info") return infoCommand(args, out, err);
+        if (command == "averages") return averagesCommand(args, out, err);
+        if (command == "rewrite") return rewriteCommand(args, out, err);
+        if (command == "import") return importCommand(args, out, err);
+        if (command == "update") return updateCommand(args, out, err);
+        if (command == "smooth") return smoothCommand(args, out, err);
+        if (command == "cycles") return cyclesCommand(args, out, err);
+    } catch (const std::bad_alloc&) {
+        platform::StreamMessageBoxes boxes(kApplicationTitle, false, err);
+        boxes.show("Could Not Allocate Memory", "GlobalAlloc", platform::MB_ICONSTOP);
+        return 1;
+    }
     return usageError(err, "unknown command \"" + command + "\"");
 }
 

@@ -1,7 +1,6 @@
 #include "plotter/hlxdata/solar_commands.h"
 
-#include <filesystem>
-#include <fstream>
+#include <istream>
 #include <map>
 #include <optional>
 #include <set>
@@ -17,6 +16,7 @@
 #include "plotter/core/point_array.h"
 #include "plotter/core/record_store.h"
 #include "plotter/core/solar_date.h"
+#include "plotter/hlxdata/command_input.h"
 #include "plotter/hlxdata/hlxdata_command.h"
 #include "plotter/hlxdata/solar_import.h"
 
@@ -83,26 +83,18 @@ struct Arguments {
     std::string error;
 };
 
-class NoView final : public plotter::DataFileView {
-public:
-    plotter::PointArray& points() override { return points_; }
-
-private:
-    plotter::PointArray points_;
-};
-
 // The file read with the plotter's reader and default settings; its
 // messages go to err as "CAPTION: text".
 struct LoadedFile {
     LoadedFile(std::string path, bool answerYes, std::ostream& err)
-        : dataFilePath(std::move(path)), boxes(kApplicationTitle, answerYes, err) {}
+        : dataFilePath(std::move(path)), boxes(kApplicationTitle, answerYes, err), view(err),
+          err_(err) {}
 
     // The reader leaves the store empty after a failure; a file with the
-    // header alone is loaded, with no records.
+    // header alone is loaded, with no records. "-" reads standard input.
     bool read() {
         plotter::DataFileContext ctx{store, settings, dataFilePath, boxes, cursor, view};
-        plotter::readDataFile(ctx);
-        return !store.empty();
+        return readDataFileArgument(ctx, err_);
     }
     int recordCount() const { return store.empty() ? 0 : store.lastIndex + 1; }
 
@@ -111,7 +103,10 @@ struct LoadedFile {
     std::string dataFilePath;
     platform::StreamMessageBoxes boxes;
     platform::NoWaitCursor cursor;
-    NoView view;
+    ReasonView view;
+
+private:
+    std::ostream& err_;
 };
 
 // The records with real dates, telling err how many were left out.
@@ -122,16 +117,6 @@ plotter::DatedRecords datedRecordsTelling(const LoadedFile& file, std::ostream& 
             << " of " << file.dataFilePath << " skipped: the date is not a real day (MM/DD/YY)\n";
     }
     return dated;
-}
-
-bool openSource(std::ifstream& in, const std::string& path, const char* what,
-                platform::MessageBoxes& boxes) {
-    std::error_code ec;
-    if (!std::filesystem::is_directory(path, ec)) in.open(path, std::ios::binary);
-    if (in.is_open()) return true;
-    boxes.show(std::string("Could Not Open ") + what + " File\n" + path, "Update",
-               platform::MB_ICONSTOP);
-    return false;
 }
 
 int fileProblem(std::ostream& err, const std::string& message) {
@@ -150,6 +135,10 @@ int updateCommand(const std::vector<std::string>& args, std::ostream& out, std::
         return usageError(err, "update needs --sunspots and --flux");
 
     const std::string path = line.file();
+    // The file is added to in place: standard input has no place.
+    if (path == kStandardStream) return usageError(err, "update needs a data file, not -");
+    if (sunspotPath->second == kStandardStream && fluxPath->second == kStandardStream)
+        return usageError(err, "only one source can be standard input");
     // A version-1 file is not converted: the update keeps the file's bytes.
     LoadedFile file(path, false, err);
     if (!file.read()) return 1;
@@ -169,9 +158,9 @@ int updateCommand(const std::vector<std::string>& args, std::ostream& out, std::
     // The bytes as they are, to be kept whole. A last line without a line
     // end is one the reader ignores (perhaps a record cut off while being
     // written); ending it would make it count, so the user decides.
-    std::string text;
-    if (!platform::readWholeFile(path, text))
-        return fileProblem(err, "could not read " + path + " again");
+    std::string text, reason;
+    if (!platform::readWholeFile(path, text, platform::kDefaultReadLimit, &reason))
+        return fileProblem(err, "could not read " + path + " again\n" + reason);
     if (!text.empty() && text.back() != '\n') {
         return fileProblem(err, "the last line of " + path +
                                     " has no line end; end or remove it, then update");
@@ -180,9 +169,11 @@ int updateCommand(const std::vector<std::string>& args, std::ostream& out, std::
     const std::string lineEnd = text.ends_with("\r\n") ? "\r\n" : "\n";
 
     platform::StreamMessageBoxes boxes(kApplicationTitle, false, err);
-    std::ifstream sunspots, flux;
-    if (!openSource(sunspots, sunspotPath->second, "Sunspot", boxes)) return 1;
-    if (!openSource(flux, fluxPath->second, "Flux", boxes)) return 1;
+    platform::InputFile sunspotFile, fluxFile;
+    if (!openSource(sunspotFile, sunspotPath->second, "Sunspot", "Update", boxes, err)) return 1;
+    if (!openSource(fluxFile, fluxPath->second, "Flux", "Update", boxes, err)) return 1;
+    InputFileBuffer sunspotBuffer(sunspotFile), fluxBuffer(fluxFile);
+    std::istream sunspots(&sunspotBuffer), flux(&fluxBuffer);
 
     // Nothing after the last day a two-digit year can name: it would be
     // read back as a day of the last century.
@@ -193,8 +184,9 @@ int updateCommand(const std::vector<std::string>& args, std::ostream& out, std::
         options.to = plotter::kLastDataFileDay;
         result = importSolarData(sunspots, flux, options);
     }
-    if (sunspots.bad() || flux.bad()) {
+    if (sunspotBuffer.failed() || fluxBuffer.failed()) {
         boxes.show("Could Not Read The Source Files", "Update", platform::MB_ICONSTOP);
+        showReason(err, (sunspotBuffer.failed() ? sunspotFile : fluxFile).errorText());
         return 1;
     }
     if (std::size_t(file.recordCount()) + result.records.size() > std::size_t(plotter::kMaxRecords)) {

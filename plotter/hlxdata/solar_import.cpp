@@ -24,6 +24,13 @@ std::string_view trim(std::string_view text) {
 
 using plotter::isCalendarDay;
 
+// Checks the numbers as read, before any cut to int: year 4294969297 must
+// not pass for 2001.
+bool isCalendarDayAsRead(long year, long month, long day) {
+    if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 || day > 31) return false;
+    return isCalendarDay(static_cast<int>(year), static_cast<int>(month), static_cast<int>(day));
+}
+
 // The whole text as a decimal integer (optional minus sign), or nothing.
 std::optional<long> parseWholeInt(std::string_view text) {
     long value = 0;
@@ -48,9 +55,30 @@ bool allDigits(std::string_view text) {
     return true;
 }
 
+// Far longer than any line of either source; a longer one is malformed, and
+// only this much of it is kept, so that a file without line ends cannot
+// fill the memory.
+constexpr std::size_t kMaxLineChars = 4096;
+
 // Reads lines with or without a carriage return before the line feed.
-bool nextLine(std::istream& in, std::string& line) {
-    if (!std::getline(in, line)) return false;
+// overlong tells that the line was cut.
+bool nextLine(std::istream& in, std::string& line, bool& overlong) {
+    std::streambuf* buffer = in.rdbuf();
+    line.clear();
+    overlong = false;
+    if (!buffer) return false;
+    int c = buffer->sbumpc();
+    if (c == std::char_traits<char>::eof()) {
+        in.setstate(std::ios::eofbit);
+        return false;
+    }
+    while (c != std::char_traits<char>::eof() && c != '\n') {
+        if (line.size() < kMaxLineChars)
+            line += static_cast<char>(c);
+        else
+            overlong = true;
+        c = buffer->sbumpc();
+    }
     if (!line.empty() && line.back() == '\r') line.pop_back();
     return true;
 }
@@ -98,7 +126,7 @@ bool readSunspotLine(std::string_view line, std::map<CivilDate, Day>& days) {
     auto day = parseWholeInt(trim(fields[2]));
     auto spots = parseWholeInt(trim(fields[4]));
     if (!year || !month || !day || !spots) return false;
-    if (!isCalendarDay(int(*year), int(*month), int(*day))) return false;
+    if (!isCalendarDayAsRead(*year, *month, *day)) return false;
     if (*spots < -32768 || *spots > 32767) return false;
     Day& entry = days[CivilDate{int(*year), int(*month), int(*day)}];
     if (entry.hasSpotsLine) return false;
@@ -177,14 +205,15 @@ SolarImportResult importSolarData(std::istream& sunspots, std::istream& flux,
     std::map<CivilDate, Day> days;
     std::string line;
 
-    while (nextLine(sunspots, line)) {
-        if (trim(line).empty()) continue;
-        if (!readSunspotLine(line, days)) ++result.malformedSunspotLines;
+    bool overlong = false;
+    while (nextLine(sunspots, line, overlong)) {
+        if (!overlong && trim(line).empty()) continue;
+        if (overlong || !readSunspotLine(line, days)) ++result.malformedSunspotLines;
     }
-    while (nextLine(flux, line)) {
+    while (nextLine(flux, line, overlong)) {
         auto fields = splitOnBlanks(line);
-        if (fields.empty() || isFluxHeading(fields)) continue;
-        if (!readFluxLine(fields, days)) ++result.malformedFluxLines;
+        if (!overlong && (fields.empty() || isFluxHeading(fields))) continue;
+        if (overlong || !readFluxLine(fields, days)) ++result.malformedFluxLines;
     }
 
     for (const auto& [date, day] : days) {
@@ -203,7 +232,7 @@ SolarImportResult importSolarData(std::istream& sunspots, std::istream& flux,
 }
 
 bool writeImportedFile(const std::vector<plotter::SolarRecord>& records, const std::string& path,
-                       platform::MessageBoxes& boxes) {
+                       platform::MessageBoxes& boxes, std::ostream* standardOutput) {
     if (records.size() > std::size_t(plotter::kMaxRecords)) {
         boxes.show("Too Many Days For One Data File\nNarrow The Range With --from And --to",
                    "Import", platform::MB_ICONSTOP);
@@ -220,6 +249,11 @@ bool writeImportedFile(const std::vector<plotter::SolarRecord>& records, const s
     for (std::size_t i = 0; i < records.size(); ++i) store.writeRecord(int(i), records[i]);
     store.lastIndex = static_cast<std::int16_t>(int(records.size()) - 1);
     store.closeEnd = store.lastIndex;
+
+    if (path == "-" && standardOutput) {
+        *standardOutput << plotter::dataFileText(store);
+        return true;
+    }
 
     plotter::PlotSettings settings;
     std::string dataFilePath = path;

@@ -7,9 +7,11 @@
 // understood is skipped and counted in malformedSunspotLines or
 // malformedFluxLines; blank lines and the flux table's heading lines are not
 // counted. A second line for a day already read is counted as malformed and
-// the first one kept. Only writing the result can fail (writeImportedFile).
+// the first one kept, as is a line longer than 4096 characters and one
+// whose day is not a calendar day from year 1 to 9999. Only writing the result can fail (writeImportedFile).
 
 #include <istream>
+#include <ostream>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -57,8 +59,8 @@ SolarImportResult importSolarData(std::istream& sunspots, std::istream& flux,
 // program's own writer. False when the file could not be written (the writer
 // has then told the user through boxes) or there are more days than a data
 // file can hold (told through boxes as well); an existing file is then left
-// as it was.
+// as it was. With standardOutput given, the path "-" means that stream.
 bool writeImportedFile(const std::vector<plotter::SolarRecord>& records, const std::string& path,
-                       platform::MessageBoxes& boxes);
+                       platform::MessageBoxes& boxes, std::ostream* standardOutput = nullptr);
 
 }  // namespace hlxdata

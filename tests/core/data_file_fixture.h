@@ -22,6 +22,7 @@ public:
     int recordsChangedCalls = 0;
     int invalidateCalls = 0;
     std::vector<int> scrollRanges;
+    std::vector<std::string> openFailures;
 
     PointArray& points() override { return pointArray; }
     void setJustLoaded() override { ++justLoadedCalls; }
@@ -31,6 +32,7 @@ public:
         return true;
     }
     void invalidateAll() override { ++invalidateCalls; }
+    void openFailed(const std::string& reason) override { openFailures.push_back(reason); }
 };
 
 inline constexpr std::string_view kIdLine = "! HELIOX Solar Data Plot Version 2 Data File";

@@ -1,6 +1,13 @@
 // The data file's line format and its reader.
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <charconv>
 #include <clocale>
+#include <cstdint>
+#include <cstring>
 #include <cstdio>
 #include <locale>
 
@@ -55,6 +62,33 @@ TEST(RecordLine, LenientDoubleTakesTheLongestValidBeginning) {
     for (const auto& [text, expected] : cases) {
         SCOPED_TRACE(text);
         EXPECT_DOUBLE_EQ(parseLenientDouble(text), expected);
+    }
+}
+
+TEST(RecordLine, LenientDoubleRoundsAsTheGeneralConversion) {
+    // The short decimal numbers of data files take a quick path; it must
+    // give the very double the general conversion gives.
+    std::uint64_t state = 12345;
+    auto next = [&] {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        return state >> 33;
+    };
+    for (int n = 0; n < 200000; ++n) {
+        const int digits = 1 + static_cast<int>(next() % 15);
+        std::string text;
+        if (next() % 4 == 0) text += '-';
+        const int point = static_cast<int>(next() % (digits + 1));
+        for (int d = 0; d < digits; ++d) {
+            if (d == point) text += '.';
+            text += static_cast<char>('0' + next() % 10);
+        }
+        double expected = 0.0;
+        std::from_chars(text.data(), text.data() + text.size(), expected);
+        const double got = parseLenientDouble(text);
+        if (std::memcmp(&got, &expected, sizeof got) != 0) {
+            ADD_FAILURE() << text << ": " << got << " instead of " << expected;
+            break;
+        }
     }
 }
 
@@ -256,6 +290,51 @@ TEST_F(DataFileTest, LongLinesAreReadInPiecesOf130) {
     EXPECT_EQ(r[3].dateText(), "xxxxxxxxx");
 }
 
+TEST_F(DataFileTest, PieceEndsHoldWhereverTheReadBlocksEnd) {
+    // The stagger plot counts pieces, so the records it takes show where
+    // each piece ended: after the start day's line come the line under test,
+    // then the records 2 and 3; every second piece is taken.
+    const struct {
+        const char* name;
+        std::string line;
+        std::vector<int> spots;
+    } rows[] = {
+        {"129 and CR LF: one piece", std::string(129, 'x') + "\r\n", {1, 2}},
+        {"130 and CR LF: cut, then an empty one", std::string(130, 'x') + "\r\n", {1, 3}},
+        {"130 and LF: cut, then an empty one", std::string(130, 'x') + "\n", {1, 3}},
+        {"128, CR, CR LF: one piece", std::string(128, 'x') + "\r\r\n", {1, 2}},
+        {"129, CR, CR LF: cut, then an empty one", std::string(129, 'x') + "\r\r\n", {1, 3}},
+        {"260 and CR LF: two cuts, then an empty one", std::string(260, 'x') + "\r\n", {1, 0, 2}},
+    };
+    constexpr std::size_t kBlock = 65536;  // the reader's block
+    const std::string head = std::string(kIdLine) + "\r\n";
+    const std::string startLine = recordLine("01/01/95", 1, 1.0) + "\r\n";
+    const std::string tail = crlfLines({recordLine("02/02/95", 2, 2.0), recordLine("03/03/95", 3, 3.0)});
+    for (const auto& row : rows) {
+        // Bytes of the line under test that lie in the first block.
+        for (std::size_t inFirst : {std::size_t{0}, std::size_t{128}, std::size_t{129},
+                                    std::size_t{130}, std::size_t{131}, row.line.size() - 1}) {
+            if (inFirst >= row.line.size()) continue;
+            SCOPED_TRACE(std::string(row.name) + ", in the first block: " + std::to_string(inFirst));
+            // Short comment lines fill the block up to the line.
+            std::size_t fill = kBlock - inFirst - head.size() - startLine.size();
+            std::string filler;
+            while (fill > 0) {
+                const std::size_t take = fill >= 105 ? 100 : fill - 2;
+                filler += "!" + std::string(take - 1, '-') + "\r\n";
+                fill -= take + 2;
+            }
+            settings.StaggerPlot = 1;
+            settings.StaggerPlotDays = 2;
+            settings.StaggerPlotStartDay = "01/01/95";
+            boxes.clear();
+            writeFile(head + filler + startLine + row.line + tail);
+            ASSERT_TRUE(readDataFile(ctx));
+            EXPECT_EQ(spotsRead(), row.spots);
+        }
+    }
+}
+
 TEST_F(DataFileTest, HeaderOnlyFileLoadsWithoutRecords) {
     writeFile(standardHeader());
     ASSERT_TRUE(readDataFile(ctx));
@@ -294,6 +373,43 @@ TEST_F(DataFileTest, MissingFileLeavesTheStoreEmpty) {
     expectOneBox("Could Not Open Data File\n" + path, "ReadData", MB_ICONSTOP);
     expectEmptyStore();
     EXPECT_TRUE(view.scrollRanges.empty());
+}
+
+TEST_F(DataFileTest, WhatIsNotARegularFileIsRefusedAtOnce) {
+    // A FIFO without a writer would hang an ordinary open, /dev/zero would
+    // fill the memory; each is told as a file that cannot be opened.
+    const std::string fifo = dir.file("fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const struct {
+        std::string path;
+        const char* reason;
+    } rows[] = {
+        {fifo, "Not a regular file"},
+        {dir.path(), "Is a directory"},
+        {"/dev/zero", "Not a regular file"},
+        {dir.file("none.dat"), "No such file or directory"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.path);
+        boxes.clear();
+        view.openFailures.clear();
+        path = row.path;
+        EXPECT_FALSE(readDataFile(ctx));
+        expectOneBox("Could Not Open Data File\n" + path, "ReadData", MB_ICONSTOP);
+        EXPECT_EQ(view.openFailures, std::vector<std::string>{row.reason});
+        expectEmptyStore();
+    }
+}
+
+TEST_F(DataFileTest, AHugeFileIsReadInBlocksAndCutAtTheStoresSize) {
+    // A sparse file of 1 GiB behind one real record: the reader keeps what
+    // the store holds and no more.
+    writeFile(crlfLines({std::string(kIdLine), recordLine("01/01/95", 7, 70.0)}));
+    ASSERT_EQ(::truncate(path.c_str(), off_t{1} << 30), 0);
+    ASSERT_TRUE(readDataFile(ctx));
+    EXPECT_EQ(records().front().spots, 7);
+    EXPECT_EQ(store.lastIndex, kMaxRecords - 1);
+    EXPECT_LE(store.capacityBytes(), (std::size_t(kMaxRecords) + 32) * kRecordBytes);
 }
 
 TEST_F(DataFileTest, PathKeepsItsLetterCase) {

@@ -1,6 +1,8 @@
 // The settings file: its keys, defaults, first run and the configuration
 // menu's reload.
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
@@ -220,6 +222,30 @@ TEST_F(SettingsTest, FailedWriteSaysWhy) {
     EXPECT_TRUE(result.firstRun);
     EXPECT_FALSE(result.written);
     EXPECT_EQ(settings.CloseDays, 252);
+}
+
+TEST_F(SettingsTest, ASettingsPathThatIsNoFileIsNeitherWaitedOnNorReplaced) {
+    // A FIFO without a writer would hang the read; it reads as no file and
+    // the first-run write leaves it alone.
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    const SettingsReadResult result = read();
+    EXPECT_TRUE(result.firstRun);
+    EXPECT_FALSE(result.written);
+    EXPECT_EQ(settings.CloseDays, 252);
+    struct stat st {};
+    ASSERT_EQ(::lstat(path.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+}
+
+TEST_F(SettingsTest, AReadOnlySettingsFileIsNotReplaced) {
+    ASSERT_TRUE(writeSettings(path, settings, dataFilePath, std::nullopt));
+    const std::string before = readText(path);
+    ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+    settings.CloseDays = 9;
+    std::string error;
+    EXPECT_FALSE(writeSettings(path, settings, dataFilePath, std::nullopt, &error));
+    EXPECT_NE(error.find("Permission denied"), std::string::npos) << error;
+    EXPECT_EQ(readText(path), before);
 }
 
 TEST_F(SettingsTest, LoadDefaultConfigurationKeepsTheOpenFileAndTheWindowInBounds) {

@@ -1,6 +1,11 @@
 #include "plotter/hlxdata/hlxdata_command.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <clocale>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <locale>
 #include <sstream>
@@ -11,6 +16,7 @@
 
 #include "platform/safe_file.h"
 #include "tests/platform/temp_folder.h"
+#include "tests/support/run_program.h"
 
 namespace hlxdata {
 namespace {
@@ -145,6 +151,27 @@ TEST_F(HlxdataCommand, AveragesWriteOneCsvLinePerRecord) {
               "4,01/05/95,50,108.0,-45,-107\n");
 }
 
+TEST_F(HlxdataCommand, AveragesWriteFluxAsPrintfRoundsIt) {
+    // Ties in decimal are not ties in binary: each must round as "%.1f" does.
+    const std::vector<std::string> fluxes = {"0.05", "0.15", "0.25", "82.45", "82.449999",
+                                             "-0.04", "-2.25", "99999.95", "1e10", "123456789.25",
+                                             "0.95", "9.95"};
+    std::string text = "! HELIOX Solar Data Plot Version 2 Data File\n";
+    for (const std::string& flux : fluxes) text += "01/01/95      1        " + flux + "\n";
+    const Outcome r = run({"averages", write("f.dat", text)});
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::istringstream lines(r.out);
+    std::string line;
+    std::getline(lines, line);
+    for (const std::string& flux : fluxes) {
+        SCOPED_TRACE(flux);
+        ASSERT_TRUE(std::getline(lines, line));
+        char expected[64];
+        std::snprintf(expected, sizeof expected, "%.1f", std::strtod(flux.c_str(), nullptr));
+        EXPECT_NE(line.find(std::string(",") + expected + ","), std::string::npos) << line;
+    }
+}
+
 TEST_F(HlxdataCommand, AveragesOfOneRecordAreZero) {
     Outcome r = run({"averages", write("one.dat",
                                    "! HELIOX Solar Data Plot Version 2 Data File\n"
@@ -275,6 +302,155 @@ TEST_F(HlxdataCommand, ImportWithAMissingSourceWritesNothing) {
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("Import: Could Not Open Sunspot File"), std::string::npos) << r.err;
     EXPECT_FALSE(std::ifstream(out).good());
+}
+
+// The program itself, for what only a process shows: its standard streams,
+// its memory and whether it ends at all.
+class HlxdataProgram : public HlxdataCommand {
+protected:
+    static testsupport::ProgramRun program(const std::vector<std::string>& args,
+                                           testsupport::ProgramSetup setup = {}) {
+        return testsupport::runProgram(HLXDATA_PROGRAM, args, setup);
+    }
+};
+
+TEST_F(HlxdataProgram, PathsThatAreNoFileFailAtOnceWithTheReason) {
+    const std::string fifo = folder.file("fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string flux = write("flux.txt", "");
+    const std::string five = write("five.dat", kFiveDays);
+    const struct {
+        std::string path;
+        const char* reason;
+    } paths[] = {
+        {fifo, "Not a regular file"},
+        {folder.path(), "Is a directory"},
+        {"/dev/zero", "Not a regular file"},
+        {folder.file("none.dat"), "No such file or directory"},
+    };
+    for (const auto& path : paths) {
+        const std::vector<std::vector<std::string>> commands = {
+            {"info", path.path},
+            {"averages", path.path},
+            {"rewrite", path.path, "-o", folder.file("out.dat")},
+            {"import", "--sunspots", path.path, "--flux", flux, "-o", folder.file("out.dat")},
+            {"smooth", path.path},
+            {"cycles", path.path},
+            {"update", path.path, "--sunspots", flux, "--flux", flux},
+            {"update", five, "--sunspots", path.path, "--flux", flux},
+        };
+        for (const auto& args : commands) {
+            SCOPED_TRACE(args.front() + " " + path.path);
+            testsupport::ProgramSetup setup;
+            setup.addressSpaceBytes = 512ul << 20;  // /dev/zero must not fill it
+            setup.seconds = 10;                     // a FIFO must not hang it
+            const testsupport::ProgramRun run = program(args, setup);
+            EXPECT_EQ(run.signal, 0);
+            EXPECT_EQ(run.exitCode, 1);
+            const bool source = args.front() == "import" || (args.front() == "update" && args[1] == five);
+            const std::string what =
+                !source ? "ReadData: Could Not Open Data File\n"
+                        : (args.front() == "import" ? "Import" : "Update") +
+                              std::string(": Could Not Open Sunspot File\n");
+            EXPECT_EQ(run.err, what + path.path + "\n" + path.reason + "\n");
+            EXPECT_FALSE(std::ifstream(folder.file("out.dat")).good());
+        }
+    }
+}
+
+TEST_F(HlxdataProgram, HugeSparseFilesAreReadInBoundedMemory) {
+    // 8 GiB of nothing behind one day: the reader keeps the days the store
+    // holds and stops; the importer takes each endless line as one malformed
+    // line. Both within an address space far smaller than the files.
+    const std::string data = write("huge.dat", std::string(kFiveDays));
+    ASSERT_EQ(::truncate(data.c_str(), off_t{8} << 30), 0);
+    const std::string sunspots = write("huge.csv", "2001;01;01;2001.001;  10; 5.0;  20;1\n");
+    ASSERT_EQ(::truncate(sunspots.c_str(), off_t{64} << 20), 0);
+    const std::string flux = write("flux.txt", "20010101    200000      0 0 000150.0 0 0\n");
+    testsupport::ProgramSetup setup;
+    setup.addressSpaceBytes = 256ul << 20;
+    setup.seconds = 20;
+
+    const testsupport::ProgramRun info = program({"info", data}, setup);
+    EXPECT_EQ(info.signal, 0);
+    EXPECT_EQ(info.exitCode, 0) << info.err;
+    EXPECT_NE(info.out.find("records: 32767\n"), std::string::npos) << info.out;
+    EXPECT_NE(info.err.find("32767"), std::string::npos) << info.err;
+
+    const testsupport::ProgramRun import =
+        program({"import", "--sunspots", sunspots, "--flux", flux, "-o", "-"}, setup);
+    EXPECT_EQ(import.signal, 0);
+    EXPECT_EQ(import.exitCode, 0) << import.err;
+    EXPECT_NE(import.err.find("days written: 1\n"), std::string::npos) << import.err;
+    EXPECT_NE(import.out.find("01/01/01     10   150.0\r\n"), std::string::npos) << import.out;
+}
+
+TEST_F(HlxdataProgram, DashIsStandardInputAndStandardOutput) {
+    const std::string file = write("five.dat", kFiveDays);
+    testsupport::ProgramSetup fromFile;
+    fromFile.stdinPath = file;
+    const testsupport::ProgramRun info = program({"info", "-"}, fromFile);
+    EXPECT_EQ(info.exitCode, 0) << info.err;
+    EXPECT_NE(info.out.find("records: 5\n"), std::string::npos) << info.out;
+    // A stagger plot reads its input twice.
+    const testsupport::ProgramRun staggered =
+        program({"averages", "-", "--stagger", "2", "--start", "01/01/95"}, fromFile);
+    EXPECT_EQ(staggered.exitCode, 0) << staggered.err;
+    EXPECT_NE(staggered.out.find("2,01/05/95,50,"), std::string::npos) << staggered.out;
+
+    const testsupport::ProgramRun rewritten = program({"rewrite", file, "-o", "-"});
+    EXPECT_EQ(rewritten.exitCode, 0) << rewritten.err;
+    EXPECT_EQ(rewritten.out.rfind("! HELIOX Solar Data Plot Version 2 Data File\r\n", 0), 0u);
+    EXPECT_NE(rewritten.out.find("01/05/95     50   108.0\r\n"), std::string::npos);
+    EXPECT_EQ(rewritten.err, "5 records written to -\n");
+    EXPECT_EQ(contents(file), kFiveDays);
+    EXPECT_FALSE(std::ifstream(folder.file("-")).good());
+    // A filter: standard input to standard output.
+    const testsupport::ProgramRun filtered = program({"rewrite", "-"}, fromFile);
+    EXPECT_EQ(filtered.exitCode, 0) << filtered.err;
+    EXPECT_EQ(filtered.out, rewritten.out);
+}
+
+TEST_F(HlxdataProgram, AFailedWriteToStandardOutputIsAFailure) {
+    const std::string file = write("five.dat", kFiveDays);
+    testsupport::ProgramSetup full;
+    full.stdoutPath = "/dev/full";
+    testsupport::ProgramSetup closed;
+    closed.closedStdout = true;
+    const struct {
+        const char* name;
+        testsupport::ProgramSetup setup;
+        const char* reason;
+    } rows[] = {
+        {"full disk", full, "No space left on device"},
+        {"closed pipe", closed, "Broken pipe"},
+    };
+    for (const auto& row : rows) {
+        for (const std::vector<std::string>& args :
+             {std::vector<std::string>{"averages", file}, {"info", file}, {"rewrite", file, "-o", "-"},
+              {"--version"}}) {
+            SCOPED_TRACE(std::string(row.name) + " " + args.front());
+            const testsupport::ProgramRun run = program(args, row.setup);
+            EXPECT_EQ(run.exitCode, 1);
+            EXPECT_NE(run.err.find(std::string("hlxdata: could not write to standard output\n") +
+                                   row.reason + "\n"),
+                      std::string::npos)
+                << run.err;
+        }
+    }
+}
+
+TEST_F(HlxdataProgram, VersionAndAProtectedTarget) {
+    const testsupport::ProgramRun version = program({"--version"});
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.out, versionText());
+
+    const std::string file = write("five.dat", kFiveDays);
+    ASSERT_EQ(::chmod(file.c_str(), 0444), 0);
+    const testsupport::ProgramRun run = program({"rewrite", file});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.find("Permission denied"), std::string::npos) << run.err;
+    EXPECT_EQ(contents(file), kFiveDays);
 }
 
 }  // namespace

@@ -97,6 +97,25 @@ TEST(SolarImport, RangeIsInclusiveAndOnlyDaysInsideItCount) {
     EXPECT_EQ(result.malformedSunspotLines, 4);
 }
 
+TEST(SolarImport, NumbersBeyondAnyCalendarAndEndlessLinesAreMalformed) {
+    // 4294969297 is 2001 modulo 2^32: it must not pass for 2001 and win over
+    // the real line for that day.
+    const std::string sunspots = "4294969297;01;01;2001.001;  99; 5.0;  20;1\n"
+                                 "2001;4294967297;01;2001.001;  98; 5.0;  20;1\n"
+                                 "2001;01;4294967297;2001.001;  97; 5.0;  20;1\n"
+                                 "-4294965295;01;01;2001.001;  96; 5.0;  20;1\n"
+                                 "2001;01;01;2001.001;  10; 5.0;  20;1\n" +
+                                 std::string(10000, '9') + "\n";
+    const std::string flux = "20010101    200000      0 0 000150.0 0 0\n" + std::string(10000, ' ') +
+                             "20010102    200000      0 0 000151.0 0 0\n";
+    std::istringstream sunspotStream(sunspots), fluxStream(flux);
+    const SolarImportResult result = importSolarData(sunspotStream, fluxStream);
+    ASSERT_EQ(result.records.size(), 1u);
+    EXPECT_EQ(result.records[0].spots, 10);
+    EXPECT_EQ(result.malformedSunspotLines, 5);
+    EXPECT_EQ(result.malformedFluxLines, 1);
+}
+
 TEST(SolarImport, ExactlyTwentyHundredWinsOverEverythingElse) {
     std::istringstream sunspots("2010;06;15;2010.452;  20; 1.0;  20;1\n");
     std::istringstream flux(

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 
 #include <filesystem>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -16,9 +17,11 @@
 
 #include "install/desktop_entry.h"
 #include "install/desktop_menu.h"
+#include "install/install_manifest.h"
 #include "install/install_flow.h"
 #include "install/registration_database.h"
 #include "tests/install_app/flow_fakes.h"
+#include "tests/install_model/desktop_exec.h"
 #include "tests/install_model/sandbox.h"
 #include "tests/support/temp_dir.h"
 
@@ -150,6 +153,154 @@ TEST_F(DistributionTest, UnattendedRunsSucceedOrFailWithTheirExitCodes) {
 
     EXPECT_EQ(runProgram({dist + "/install", "--unattended", "--bogus"}, errors), 2);
     EXPECT_NE(testing::Sandbox::read(errors).find("usage: install --unattended"), std::string::npos);
+}
+
+// Every file and folder under the sandbox's home and desktop folders, with
+// the files' bytes and modes, to compare whole trees.
+std::map<std::string, std::string> treeOf(const testing::Sandbox& sandbox) {
+    std::map<std::string, std::string> tree;
+    for (const std::string top : {"home", "data", "config"}) {
+        std::error_code error;
+        const fs::path root = sandbox.path(top);
+        if (!fs::exists(root, error)) continue;
+        tree[top + "/"] = "folder";
+        for (auto it = fs::recursive_directory_iterator(root, error); !error && it != fs::recursive_directory_iterator();
+             it.increment(error)) {
+            const std::string name = top + "/" + fs::relative(it->path(), root).string();
+            if (it->is_directory()) tree[name + "/"] = "folder";
+            else tree[name] = std::to_string(static_cast<unsigned>(fs::status(it->path()).permissions())) + " " +
+                              testsupport::readText(it->path().string());
+        }
+    }
+    return tree;
+}
+
+// Keys that are in one tree and not the other, or differ.
+std::vector<std::string> differences(const std::map<std::string, std::string>& a,
+                                     const std::map<std::string, std::string>& b) {
+    std::vector<std::string> names;
+    for (const auto& [name, contents] : a)
+        if (!b.contains(name) || b.at(name) != contents) names.push_back(name);
+    for (const auto& [name, contents] : b)
+        if (!a.contains(name)) names.push_back(name);
+    return names;
+}
+
+// A menu item or file association that works: the words of its Exec key
+// name a program that is there (or one on PATH) and files that are there.
+::testing::AssertionResult runsExistingFiles(const std::string& entryPath) {
+    const std::string entry = testing::Sandbox::read(entryPath);
+    const auto words = testing::parseExec(testing::execOf(entry), "/tmp/some file.dat");
+    if (!words || words->empty()) return ::testing::AssertionFailure() << "bad Exec in " << entryPath << ":\n" << entry;
+    const std::string& program = words->front();
+    if (program.find('/') == std::string::npos ? !haveTool(program.c_str()) : !isExecutable(program))
+        return ::testing::AssertionFailure() << "no program " << program << " for " << entryPath;
+    for (std::size_t i = 1; i < words->size(); ++i)
+        if ((*words)[i].starts_with("/") && (*words)[i] != "/tmp/some file.dat" && !fs::exists((*words)[i]))
+            return ::testing::AssertionFailure() << "no file " << (*words)[i] << " for " << entryPath;
+    return ::testing::AssertionSuccess();
+}
+
+TEST_F(DistributionTest, AFolderWithBlanksGetsWorkingMenuItemsAndUninstallsToNothing) {
+    fs::create_directories(home + "/My Apps");
+    const auto before = treeOf(sandbox);
+    const std::string folder = home + "/My Apps/heliox  2";
+    const std::string errors = sandbox.path("errors.txt");
+    auto install = [&] {
+        ASSERT_EQ(runProgram({dist + "/install", "--unattended", "--dir", folder}, errors), 0)
+            << testing::Sandbox::read(errors);
+    };
+    auto uninstall = [&](const std::string& which) {
+        return runProgram({"/bin/sh", "-c", "exec \"$0\" --uninstall \"$1\" --unattended >\"$2\"",
+                           dist + "/install", which, sandbox.path("report.txt")},
+                          errors);
+    };
+    const std::string report = sandbox.path("report.txt");
+
+    install();
+    expectInstalled(folder);
+    DesktopMenu menu;
+    RegistrationFile registry;
+    for (const char* item : {"HELIOX Solar Plot", "HELIOX Help", "HELIOX Sample Data"})
+        EXPECT_TRUE(runsExistingFiles(menu.itemEntryPath("HELIOX", item)));
+    EXPECT_TRUE(runsExistingFiles(registry.openerEntryPath("HLX.Data")));
+    EXPECT_TRUE(fs::exists(folder + "/" + std::string{kManifestName}));
+
+    EXPECT_EQ(uninstall(folder), 0) << testing::Sandbox::read(report) << testing::Sandbox::read(errors);
+    EXPECT_TRUE(testing::Sandbox::read(report).ends_with(" removed.\n")) << testing::Sandbox::read(report);
+    EXPECT_EQ(differences(before, treeOf(sandbox)), std::vector<std::string>{});
+
+    // Installed twice over, one file changed by the user: that file stays, and
+    // with it the folder that holds it; everything else goes.
+    install();
+    install();
+    testsupport::writeText(folder + "/GRAPH.DAT", "my own data\n");
+    EXPECT_EQ(uninstall(folder), 1);
+    const std::string said = testing::Sandbox::read(report);
+    EXPECT_NE(said.find("kept " + folder + "/GRAPH.DAT: changed since it was installed\n"), std::string::npos) << said;
+    EXPECT_EQ(differences(before, treeOf(sandbox)),
+              (std::vector<std::string>{"home/My Apps/heliox  2/", "home/My Apps/heliox  2/GRAPH.DAT"}));
+
+    // No manifest there any more: refused, and nothing is touched.
+    const auto now = treeOf(sandbox);
+    EXPECT_EQ(uninstall(folder), 1);
+    EXPECT_NE(testing::Sandbox::read(report).find("Nothing was removed: no installation manifest"), std::string::npos);
+    EXPECT_EQ(treeOf(sandbox), now);
+
+    // A usage error.
+    EXPECT_EQ(runProgram({dist + "/install", "--uninstall"}, errors), 2);
+    EXPECT_NE(testing::Sandbox::read(errors).find("install --uninstall DIRECTORY [--unattended]"), std::string::npos);
+}
+
+// The script empties the folder it makes; it must never empty one that holds
+// its own sources or someone's files. It runs here from a copy of its folder.
+TEST_F(DistributionTest, MakesOnlyNewOrItsOwnFolders) {
+    const std::string tree = sandbox.path("tree");
+    fs::create_directories(tree + "/dist");
+    for (const char* name : {"make_distribution.sh", "make_images.py", "install.INF.in", "install.TXT"})
+        fs::copy_file(std::string(HLX_SOURCE_ROOT) + "/dist/" + name, tree + "/dist/" + name);
+    testsupport::writeText(tree + "/README.md", "the sources\n");
+    const std::string errors = sandbox.path("errors.txt");
+    auto make = [&](const std::string& out) {
+        return runProgram({"/bin/sh", tree + "/dist/make_distribution.sh", "--out", out, "--installer",
+                           HLX_INSTALL_PROGRAM, "--plotter", plotter, "--help-file", help, "--data", data,
+                           "--no-strip"},
+                          errors);
+    };
+    const std::vector<std::string> sources = {tree + "/README.md", tree + "/dist/make_distribution.sh",
+                                              tree + "/dist/install.INF.in"};
+
+    const struct {
+        const char* name;
+        std::string out;
+    } refused[] = {{"the script's own folder", tree + "/dist"},
+                   {"the source tree", tree},
+                   {"a folder above it", sandbox.root()},
+                   {"the same folder spelt otherwise", tree + "/dist/../dist/."}};
+    for (const auto& row : refused) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(make(row.out), 1);
+        EXPECT_NE(testing::Sandbox::read(errors).find("refusing"), std::string::npos) << testing::Sandbox::read(errors);
+        for (const std::string& file : sources) EXPECT_TRUE(fs::exists(file)) << file;
+    }
+
+    // Someone's folder with files in it stays as it is.
+    const std::string theirs = sandbox.path("theirs");
+    fs::create_directories(theirs);
+    testsupport::writeText(theirs + "/letter.txt", "keep me\n");
+    EXPECT_EQ(make(theirs), 1);
+    EXPECT_EQ(testing::Sandbox::read(theirs + "/letter.txt"), "keep me\n");
+
+    // A new folder, an empty one, and a folder the script made before.
+    const std::string fresh = sandbox.path("fresh");
+    ASSERT_EQ(make(fresh), 0) << testing::Sandbox::read(errors);
+    EXPECT_TRUE(fs::exists(fresh + "/install.INF"));
+    testsupport::writeText(fresh + "/stale.txt", "from before\n");
+    ASSERT_EQ(make(fresh), 0) << testing::Sandbox::read(errors);
+    EXPECT_FALSE(fs::exists(fresh + "/stale.txt"));
+    const std::string empty = sandbox.path("empty");
+    fs::create_directories(empty);
+    EXPECT_EQ(make(empty), 0) << testing::Sandbox::read(errors);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -197,6 +198,41 @@ TEST(InstallDialogs, OptionItemBoxIsFilledWhenChosen) {
     EXPECT_GT(boxCentre(1).lightness(), 192);  // not chosen: only its outline
 }
 
+// The item with the focus gets a focus rectangle around its whole
+// rectangle, so that a keyboard user sees which part Space toggles.
+TEST(InstallDialogs, OptionItemWithTheFocusShowsTheFocusRectangle) {
+    ThreeOptions options;
+    COptionsDlg dialog(nullptr, options.page);
+    QListWidget* list = child<QListWidget>(dialog, 114);
+    ASSERT_NE(list, nullptr);
+    QAbstractItemDelegate* delegate = list->itemDelegate();
+    const QColor background = dialog.palette().color(QPalette::Base);
+    // Dark pixels on the outer edge of the item, away from the box and the texts.
+    auto edgeMarks = [&](QStyle::State state) {
+        QImage image(200, 18, QImage::Format_RGB32);
+        image.fill(Qt::magenta);
+        QStyleOptionViewItem option;
+        option.initFrom(list);
+        option.rect = image.rect();
+        option.state = QStyle::State_Enabled | state;
+        {
+            QPainter painter(&image);
+            delegate->paint(&painter, option, list->model()->index(0, 0));
+        }
+        int marks = 0;
+        for (int x = 20; x < 180; ++x)
+            for (int y : {0, image.height() - 1})
+                if (image.pixelColor(x, y) != background) ++marks;
+        for (int y = 0; y < image.height(); ++y)
+            if (image.pixelColor(image.width() - 1, y) != background) ++marks;
+        return marks;
+    };
+    EXPECT_EQ(edgeMarks(QStyle::State_None), 0);
+    EXPECT_EQ(edgeMarks(QStyle::State_Selected), 0);
+    EXPECT_GT(edgeMarks(QStyle::State_HasFocus), 40);
+    EXPECT_GT(edgeMarks(QStyle::State_HasFocus | QStyle::State_Selected), 40);
+}
+
 TEST(InstallDialogs, DestinationEditExchangesOnContinueAndBackOnly) {
     const struct {
         int button;
@@ -239,6 +275,46 @@ TEST(InstallDialogs, CentredOverTheOwner) {
     dialog.show();
     const QPoint offset = dialog.frameGeometry().center() - owner.frameGeometry().center();
     EXPECT_LE(offset.manhattanLength(), 2) << offset.x() << "," << offset.y();
+}
+
+// Start-up sets the dialog colours; the message boxes and the copying
+// dialog take them as the wizard's dialogs do: window colour, black text.
+TEST(QtFlowUi, MessageBoxesAndTheCopyingDialogUseTheDialogColours) {
+    platform::QtMessageBoxes boxes("Setup");
+    QtFlowUi ui(boxes);
+    const QColor window = QApplication::palette().color(QPalette::Base);
+    ASSERT_NE(window, QApplication::palette().color(QPalette::Window)) << "the style's grey is the window colour";
+
+    std::vector<std::pair<QColor, QColor>> seen;
+    QTimer answerer;
+    QObject::connect(&answerer, &QTimer::timeout, [&] {
+        QWidget* box = QApplication::activeModalWidget();
+        if (box == nullptr) return;
+        seen.emplace_back(box->palette().color(QPalette::Window), box->palette().color(QPalette::WindowText));
+        if (auto* button = box->findChild<QPushButton*>()) button->click();
+    });
+    answerer.start(5);
+    boxes.show("Cannot create directory /x!", "HELIOX Setup", platform::MB_ICONSTOP | platform::MB_OK);
+    answerer.stop();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen.front().first, window);
+    EXPECT_EQ(seen.front().second, QColor(Qt::black));
+
+    CInstallApp app;
+    app.programPath = "/nonexistent/install";
+    ui.createBackground(app);
+    install::CCopyDlg copying(ui.copyWindow());
+    copying.create();
+    QWidget* dialog = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->objectName() == QStringLiteral("104") && top->isVisible()) dialog = top;
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->palette().color(QPalette::Window), window);
+    EXPECT_EQ(dialog->palette().color(QPalette::WindowText), QColor(Qt::black));
+    const QImage image = dialog->grab().toImage();
+    EXPECT_EQ(image.pixelColor(2, 2), window);
+    copying.destroy();
+    ui.destroyBackground();
 }
 
 // The real windows through the flow: each modal dialog, as it comes up, is

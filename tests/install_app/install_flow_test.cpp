@@ -1,14 +1,28 @@
 // The installation flow driven by scripted dialogs: the wizard's paths, the
 // installation sequence and its closing steps, and the unattended answers.
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <functional>
+#include <future>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "install/app/unattended.h"
+#include "install/desktop_menu.h"
 #include "install/install_flow.h"
+#include "install/install_manifest.h"
+#include "install/registration_database.h"
+#include "install/uninstaller.h"
+#include "platform/scripted_message_boxes.h"
 #include "tests/install_app/flow_fakes.h"
 #include "tests/install_model/sandbox.h"
 #include "tests/support/temp_dir.h"
@@ -282,6 +296,50 @@ TEST_F(FlowTest, CancelledCopyFailsAndStopsThere) {
     EXPECT_FALSE(fs::exists(dest + "/Help.bin"));
 }
 
+TEST_F(FlowTest, ACancelledRunCanBeUndone) {
+    writeScript(kThreeParts);
+    rig.ui.destinationAnswers = {{IDC_CONTINUE, dest}};
+    rig.ui.copyFake().cancelAtPump = 2;  // the pump after the first file
+    EXPECT_FALSE(flow().run());
+    ASSERT_TRUE(fs::exists(dest + "/Program.bin"));
+
+    DesktopMenu menu;
+    RegistrationFile registry;
+    const UninstallReport report = uninstall(dest, menu, registry);
+    EXPECT_TRUE(report.complete()) << uninstallReportText(report);
+    EXPECT_EQ(report.removed, (std::vector<std::string>{dest + "/Program.bin", manifestPath(dest), dest + "/"}));
+    EXPECT_FALSE(fs::exists(dest));
+}
+
+TEST_F(FlowTest, UninstallAsksFirstAndShowsWhatItDid) {
+    writeScript(kThreeParts);
+    rig.ui.destinationAnswers = {{IDC_CONTINUE, dest}};
+    ASSERT_TRUE(flow().run());
+    std::ostringstream out;
+
+    platform::ScriptedMessageBoxes no;  // a question is answered No unless told
+    EXPECT_EQ(runUninstall(dest, false, no, out), 1);
+    ASSERT_EQ(no.calls().size(), 1u);
+    EXPECT_EQ(no.calls()[0].text, "Remove everything that was installed in " + dest +
+                                      "?\n\nFiles changed since the installation are kept.");
+    EXPECT_EQ(no.calls()[0].style, platform::MB_YESNO | platform::MB_ICONQUESTION);
+    EXPECT_TRUE(fs::exists(dest + "/Program.bin"));
+
+    platform::ScriptedMessageBoxes yes;
+    yes.pushAnswer(platform::IDYES);
+    EXPECT_EQ(runUninstall(dest, false, yes, out), 0);
+    ASSERT_EQ(yes.calls().size(), 2u);
+    EXPECT_EQ(yes.calls()[1].text, "Everything that was installed in " + dest + " has been removed.");
+    EXPECT_EQ(yes.calls()[1].caption, "Uninstall");
+    EXPECT_FALSE(fs::exists(dest));
+    EXPECT_TRUE(out.str().ends_with("Uninstall complete: 5 removed.\n")) << out.str();
+
+    // Unattended: no box at all.
+    platform::ScriptedMessageBoxes none;
+    EXPECT_EQ(runUninstall(dest, true, none, out), 1);
+    EXPECT_TRUE(none.calls().empty());
+}
+
 TEST_F(FlowTest, MissingSourceAsksForTheDisk) {
     const struct {
         const char* name;
@@ -342,6 +400,34 @@ TEST_F(FlowTest, ReadMeIsSkippedWithoutItsFileAndCutAtTheLimit) {
     EXPECT_EQ(rig.ui.lastReadMeBody, std::string(30000, 'r'));
 }
 
+// Runs work; when it has not ended within seconds, opens every FIFO for
+// writing once, which lets a reader blocked on it go on, so that a hang shows
+// as a failure and not as a test that never ends.
+bool endsWithoutWaitingOnFifos(const std::vector<std::string>& fifos, const std::function<void()>& work) {
+    auto done = std::async(std::launch::async, work);
+    if (done.wait_for(std::chrono::seconds(5)) == std::future_status::ready) return true;
+    while (done.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready) {
+        for (const std::string& fifo : fifos) {
+            const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0) ::close(fd);
+        }
+    }
+    return false;
+}
+
+TEST_F(FlowTest, FifosNamedLikeTheCompanionFilesAreNotRead) {
+    const std::vector<std::string> fifos = {dist + "/install.INF", dist + "/install.TXT", dist + "/install.BMP"};
+    for (const std::string& fifo : fifos) ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0) << fifo;
+    rig.ui.destinationAnswers = {{IDC_CONTINUE, dest}};
+    bool succeeded = false;
+    EXPECT_TRUE(endsWithoutWaitingOnFifos(fifos, [&] { succeeded = flow().run(); }));
+    // As without a script: nothing to copy, no read-me, success.
+    EXPECT_TRUE(succeeded);
+    EXPECT_TRUE(rig.entries("read me").empty());
+    EXPECT_TRUE(app.sections.empty());
+    EXPECT_EQ(app.messageBoxTitle, "Application Message");
+}
+
 TEST_F(FlowTest, WithoutAScriptNothingIsCopiedAndSetupSucceeds) {
     rig.ui.destinationAnswers = {{IDC_CONTINUE, ""}};
     EXPECT_TRUE(flow().run());
@@ -370,13 +456,26 @@ TEST(CommandLine, Forms) {
         // A relative folder is one below where the command runs.
         {{"--unattended", "--dir", "rel/x"}, Mode::Unattended,
          (std::filesystem::current_path() / "rel/x").string()},
+        {{"--uninstall", "/opt/hx"}, Mode::Uninstall, "/opt/hx"},
+        {{"--unattended", "--uninstall=/opt/hx"}, Mode::Uninstall, "/opt/hx"},
+        {{"--uninstall", "rel/x", "--unattended"}, Mode::Uninstall,
+         (std::filesystem::current_path() / "rel/x").string()},
+        {{"--uninstall"}, Mode::UsageError, {}},
+        {{"--uninstall="}, Mode::UsageError, {}},
+        {{"--uninstall", "/a", "--uninstall", "/b"}, Mode::UsageError, {}},
+        {{"--uninstall", "/a", "--dir", "/b"}, Mode::UsageError, {}},
+        {{"--uninstall", "/a", "extra"}, Mode::UsageError, {}},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(::testing::PrintToString(row.arguments));
         const CommandLine line = parseCommandLine(row.arguments);
         EXPECT_EQ(line.mode, row.mode);
-        if (row.mode != Mode::UsageError) EXPECT_EQ(line.directory, row.directory);
-        else EXPECT_FALSE(line.error.empty());
+        if (row.mode != Mode::UsageError) {
+            EXPECT_EQ(line.directory, row.directory);
+            EXPECT_EQ(line.unattended, std::ranges::count(row.arguments, std::string{"--unattended"}) > 0);
+        } else {
+            EXPECT_FALSE(line.error.empty());
+        }
     }
 }
 
@@ -396,6 +495,17 @@ TEST_F(FlowTest, UnattendedTakesEveryPartAndFailsOnTooLittleSpace) {
     EXPECT_EQ(app.destination, dest + "/given");
     for (const SetupSection& section : app.sections) EXPECT_TRUE(section.chosen) << section.description;
     EXPECT_FALSE(fs::exists(dest + "/given"));
+}
+
+TEST_F(FlowTest, UnattendedWithoutAScriptFailsAndTouchesNothing) {
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(runUnattended(app.programPath, dest), 1);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said, "install: no installation script: " + dist +
+                        "/install.INF is missing or not a regular file; nothing was installed\n");
+    EXPECT_FALSE(fs::exists(dest));
+    EXPECT_FALSE(fs::exists(sandbox.configHome()));
+    EXPECT_FALSE(fs::exists(sandbox.dataHome()));
 }
 
 }  // namespace

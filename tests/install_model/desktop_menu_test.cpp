@@ -62,10 +62,10 @@ TEST_F(DesktopMenuTest, GroupWithItemsMakesValidEntries) {
     ASSERT_TRUE(menu.start());
     ASSERT_TRUE(menu.execute("[CreateGroup(Heliox Tools)]"));
     EXPECT_TRUE(menu.execute("[ShowGroup(Heliox Tools,1)]"));
-    // The program's path has a blank and is not quoted: the file that exists wins.
-    sandbox.write("My Apps/hlx202w", "");
+    // The command line comes as quoted words: the program's path with its
+    // blank stays one word, whether the file exists or not.
     const std::string program = sandbox.path("My Apps/hlx202w");
-    ASSERT_TRUE(menu.execute("[AddItem(" + program + " \"a b\" 100% $HOME,Plot Program,/opt/plot.png,"
+    ASSERT_TRUE(menu.execute("[AddItem(\"" + program + "\" \"a b\" 100% $HOME,Plot Program,/opt/plot.png,"
                              "65535,30000,30000,/opt/My Apps)]"));
     ASSERT_TRUE(menu.execute("[AddItem(/opt/hlx/Convert.exe)]"));
 

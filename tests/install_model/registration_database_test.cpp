@@ -102,5 +102,17 @@ TEST(MimeAppsList, SetsTheDefaultAndKeepsEverythingElse) {
     }
 }
 
+TEST(MimeAppsList, RemovingTheDefaultUndoesAddingIt) {
+    for (const char* before : {"", "[Added Associations]\na/b=x.desktop\n",
+                               "[Default Applications]\na/b=x.desktop\n\n[Other]\nk=v\n"}) {
+        SCOPED_TRACE(before);
+        EXPECT_EQ(withoutDefaultApplication(withDefaultApplication(before, "m/t", "e.desktop"), "m/t", "e.desktop"),
+                  before);
+    }
+    // A default that names another entry by now is not ours to remove.
+    EXPECT_EQ(withoutDefaultApplication("[Default Applications]\nm/t=other.desktop\n", "m/t", "e.desktop"),
+              "[Default Applications]\nm/t=other.desktop\n");
+}
+
 }  // namespace
 }  // namespace install

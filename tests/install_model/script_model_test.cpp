@@ -187,6 +187,29 @@ TEST(ReadSections, LongValuesAreCutAt255Characters) {
     EXPECT_EQ(app.destination.size(), 255u);
 }
 
+TEST(ReadSections, UnicodeValuesAreCutAfterTheirCharactersNotTheirBytes) {
+    auto repeated = [](std::string_view piece, std::size_t count) {
+        std::string text;
+        for (std::size_t i = 0; i < count; ++i) text += piece;
+        return text;
+    };
+    for (const std::string_view letter : {std::string_view{"\xC3\xB6"}, std::string_view{"\xE2\x82\xAC"}}) {
+        for (const std::size_t count : {254u, 255u, 256u, 300u}) {
+            SCOPED_TRACE(std::to_string(letter.size()) + "-byte letter x " + std::to_string(count));
+            const std::string value = repeated(letter, count);
+            const CInstallApp app = appFromScript("[Parameters]\nSectionCount=1\nSection1=P\nDirectory=" + value +
+                                                  "\n[P]\nDescription=" + value + "\n");
+            ASSERT_EQ(app.sections.size(), 1u);
+            EXPECT_EQ(app.sections.front().description, repeated(letter, std::min<std::size_t>(count, 255)));
+            EXPECT_EQ(app.destination, repeated(letter, std::min<std::size_t>(count, 255)));
+        }
+    }
+    // Letters of different lengths: the 255th character is the last kept.
+    EXPECT_EQ(cutToValueBuffer(std::string(254, 'x') + "\xC3\xB6\xE2\x82\xAC"), std::string(254, 'x') + "\xC3\xB6");
+    // Windows text is not UTF-8: its bytes are its characters.
+    EXPECT_EQ(cutToValueBuffer(std::string(300, '\xF6')), std::string(255, '\xF6'));
+}
+
 TEST(ReadSections, AbsurdCountsAreBounded) {
     const CInstallApp app = appFromScript(
         "[Parameters]\nSectionCount=2000000000\nSection1=P\n[P]\nFileCount=2000000000\nRegCount=5\n");

@@ -65,6 +65,15 @@ TEST_F(BackgroundWndTest, TextsAreCutTo255Characters) {
     EXPECT_EQ(window.footerText(), longText.substr(0, 255));
 }
 
+TEST_F(BackgroundWndTest, AUnicodeHeadingIsCutAfterItsCharactersAndShownAsUnicode) {
+    std::string heading;
+    for (int i = 0; i < 60; ++i) heading += "Gr\xC3\xB6\xC3\x9F" "e";  // 5 characters, 7 bytes
+    CBackgroundWnd window(script("HeaderText=" + heading + "\r\nWindowTitle=" + heading + "\r\n"), noFile());
+    const QString expected = QString::fromUtf8(heading).left(255);
+    EXPECT_EQ(QString::fromUtf8(window.headerText()), expected);
+    EXPECT_EQ(window.windowTitle(), expected);  // not read as Windows text
+}
+
 TEST_F(BackgroundWndTest, FontSizesAreSigned16Bit) {
     CBackgroundWnd window(script("TitleFontSize=70000\r\nFooterFontSize=-8\r\n"), noFile());
     EXPECT_EQ(window.titleFontSize(), static_cast<std::int16_t>(70000));

@@ -7,10 +7,18 @@
 #include <QPushButton>
 #include <QWidget>
 
+#include <QTest>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
 #include <gtest/gtest.h>
 
 #include "install/app/progress_bar.h"
 #include "install/copy_step.h"
+#include "platform/scripted_message_boxes.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -130,28 +138,84 @@ TEST_F(CopyDialogTest, CancelButtonClearsTheFlagAndLeavesTheDialogOpen) {
     EXPECT_TRUE(dialog()->isVisible());
 }
 
-TEST_F(CopyDialogTest, EscapeAndCloseAreTheCancelCommand) {
-    struct Way {
+// The copying dialog as the copy step drives it, with something done to it
+// during the first of two files (seen at the pump right after its copy).
+class CopyDuringFirstFile final : public install::CopyDialogWindow {
+public:
+    CopyDuringFirstFile(CopyDialog& real, std::function<void(QDialog*)> act) : real_(real), act_(std::move(act)) {}
+    void create(install::CCopyDlg& dialog) override { real_.create(dialog); }
+    void destroy() override { real_.destroy(); }
+    void showFileNames(std::string_view source, std::string_view target) override {
+        real_.showFileNames(source, target);
+    }
+    void setBarPosition(std::int16_t position) override { real_.setBarPosition(position); }
+    void pumpMessages() override {
+        if (pumps_++ == 1) act_(real_.window());
+        real_.pumpMessages();
+    }
+
+private:
+    CopyDialog& real_;
+    std::function<void(QDialog*)> act_;
+    int pumps_ = 0;
+};
+
+void press(QWidget* target, int key) {
+    QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier, key == Qt::Key_Space ? QStringLiteral(" ") : QString());
+    QCoreApplication::sendEvent(target, &down);
+    QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier, key == Qt::Key_Space ? QStringLiteral(" ") : QString());
+    QCoreApplication::sendEvent(target, &up);
+}
+
+TEST_F(CopyDialogTest, OnlyTheCancelButtonCancelsTheCopying) {
+    QPushButton* cancel = nullptr;
+    auto toDialog = [](int key) { return [key](QDialog* d) { press(d, key); }; };
+    auto toButton = [&cancel](int key) {
+        return [key, &cancel](QDialog* d) {
+            cancel = d->findChild<QPushButton*>(QStringLiteral("2"));
+            cancel->setFocus();
+            press(cancel, key);
+        };
+    };
+    const struct {
         const char* name;
-        void (*act)(QDialog*);
+        std::function<void(QDialog*)> act;
+        bool cancels;
+    } rows[] = {
+        {"Escape", toDialog(Qt::Key_Escape), false},
+        {"Enter", toDialog(Qt::Key_Enter), false},
+        {"Return", toDialog(Qt::Key_Return), false},
+        {"Tab", toDialog(Qt::Key_Tab), false},
+        {"Escape on the button", toButton(Qt::Key_Escape), false},
+        {"Return on the button", toButton(Qt::Key_Return), false},
+        {"Tab on the button", toButton(Qt::Key_Tab), false},
+        {"close button", [](QDialog* d) { d->close(); }, false},
+        {"Space on the button", toButton(Qt::Key_Space), true},
+        {"click on the button",
+         [](QDialog* d) { QTest::mouseClick(d->findChild<QPushButton*>(QStringLiteral("2")), Qt::LeftButton); },
+         true},
     };
-    const Way ways[] = {
-        {"escape",
-         [](QDialog* d) {
-             QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-             QCoreApplication::sendEvent(d, &press);
-         }},
-        {"reject", [](QDialog* d) { d->reject(); }},
-        {"close", [](QDialog* d) { d->close(); }},
-    };
-    for (const Way& way : ways) {
-        install::CCopyDlg fresh(window);
-        fresh.create();
-        way.act(dialog());
-        EXPECT_FALSE(fresh.continueFlag()) << way.name;
-        ASSERT_NE(dialog(), nullptr) << way.name;
-        EXPECT_TRUE(dialog()->isVisible()) << way.name;
-        fresh.destroy();
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        testsupport::TempDir folder;
+        testsupport::writeText(folder.file("one.src"), std::string(100, '1'));
+        testsupport::writeText(folder.file("two.src"), std::string(100, '2'));
+        install::CInstallApp app;
+        install::SetupSection part;
+        part.directory = folder.file("out");
+        part.files = {{folder.file("one.src"), folder.file("out/one"), 100, 1},
+                      {folder.file("two.src"), folder.file("out/two"), 100, 1}};
+        part.totalBytes = 200;
+        app.sections.push_back(part);
+        platform::ScriptedMessageBoxes boxes;
+        CopyDuringFirstFile window(this->window, row.act);
+        install::CopyStep step(app, boxes, window);
+
+        EXPECT_EQ(step.copyAllFiles(), !row.cancels);
+        // The file under way is finished either way; the second only without a cancel.
+        EXPECT_TRUE(std::filesystem::exists(folder.file("out/one")));
+        EXPECT_EQ(std::filesystem::exists(folder.file("out/two")), !row.cancels);
+        EXPECT_TRUE(boxes.calls().empty());
     }
 }
 

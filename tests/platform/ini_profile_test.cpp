@@ -106,6 +106,7 @@ TEST(IniDocumentTest, WritesChangeOnlyTheLineConcerned) {
         IniDocument doc = IniDocument::parse(c.before);
         ASSERT_TRUE(doc.setValue(c.section, c.key, c.value));
         EXPECT_EQ(doc.text(), c.after);
+        EXPECT_EQ(doc.value(c.section, c.key), c.value);  // the lookup index follows the change
         EXPECT_EQ(IniDocument::parse(doc.text()).value(c.section, c.key), c.value);
     }
 }

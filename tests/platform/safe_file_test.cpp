@@ -1,6 +1,8 @@
 #include "platform/safe_file.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -165,6 +167,139 @@ TEST_F(SafeFileTest, MissingFileIsReportedAsSuch) {
     EXPECT_FALSE(readWholeFile(target, text));
     EXPECT_EQ(errno, ENOENT);
     EXPECT_EQ(text, "untouched");
+}
+
+TEST_F(SafeFileTest, ReadsRefuseWhatIsNotARegularFileAtOnce) {
+    const std::string fifo = folder.file("fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    struct Case {
+        const char* name;
+        std::string path;
+        int expected;
+    };
+    // A FIFO without a writer would block an ordinary open for ever, and
+    // /dev/zero would fill the memory.
+    const Case cases[] = {
+        {"FIFO", fifo, kNotRegularFile},
+        {"folder", folder.path(), EISDIR},
+        {"endless device", "/dev/zero", kNotRegularFile},
+        {"empty device", "/dev/null", kNotRegularFile},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        InputFile file;
+        EXPECT_FALSE(file.open(c.path));
+        EXPECT_EQ(file.error(), c.expected);
+        std::string text = "untouched", error;
+        EXPECT_FALSE(readWholeFile(c.path, text, kDefaultReadLimit, &error));
+        EXPECT_EQ(error, errorText(c.expected));
+        EXPECT_EQ(text, "untouched");
+    }
+    EXPECT_EQ(errorText(kNotRegularFile), "Not a regular file");
+}
+
+TEST_F(SafeFileTest, WholeFileReadsStopAtTheLimit) {
+    // A sparse file: long without taking the disk.
+    const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::ftruncate(fd, off_t{1} << 32), 0);
+    ::close(fd);
+    std::string text = "untouched";
+    errno = 0;
+    EXPECT_FALSE(readWholeFile(target, text));
+    EXPECT_EQ(errno, EFBIG);
+    EXPECT_EQ(text, "untouched");
+    ASSERT_EQ(::truncate(target.c_str(), 10), 0);
+    EXPECT_FALSE(readWholeFile(target, text, 9));
+    EXPECT_TRUE(readWholeFile(target, text, 10));
+    EXPECT_EQ(text, std::string(10, '\0'));
+}
+
+TEST_F(SafeFileTest, FileWithoutWritePermissionIsNotReplaced) {
+    // Refused to every user, root too, as editors refuse it; the folder
+    // itself may be written.
+    ASSERT_TRUE(writeFileSafely(target, "old"));
+    ASSERT_EQ(::chmod(target.c_str(), 0444), 0);
+    std::string error;
+    EXPECT_FALSE(writeFileSafely(target, "new", &error));
+    EXPECT_EQ(error, std::strerror(EACCES));
+    EXPECT_EQ(contents(), "old");
+    EXPECT_EQ(folder.names(), std::vector<std::string>{"GRAPH.DAT"});
+}
+
+TEST_F(SafeFileTest, AnotherUsersFileIsNotReplacedThoughTheFolderIsWritable) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as another user";
+    // Root's file, mode 0644, in a folder anyone may write: a plain user
+    // could rename over it, and must not.
+    ASSERT_EQ(::chmod(folder.path().c_str(), 0777), 0);
+    ASSERT_TRUE(writeFileSafely(target, "old"));
+    ASSERT_EQ(::chmod(target.c_str(), 0644), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(3);
+        std::string error;
+        const bool written = writeFileSafely(target, "new", &error);
+        ::_exit(written ? 1 : (error == std::strerror(EACCES) ? 0 : 2));
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(contents(), "old");
+    EXPECT_EQ(folder.names(), std::vector<std::string>{"GRAPH.DAT"});
+}
+
+TEST_F(SafeFileTest, ReplacedFileKeepsItsOwnerWhereTheUserMay) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root may give a file away";
+    ASSERT_TRUE(writeFileSafely(target, "old"));
+    ASSERT_EQ(::chown(target.c_str(), 1234, 5678), 0);
+    ASSERT_EQ(::chmod(target.c_str(), 0664), 0);
+    ASSERT_TRUE(writeFileSafely(target, "new"));
+    struct stat st {};
+    ASSERT_EQ(::stat(target.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 1234u);
+    EXPECT_EQ(st.st_gid, 5678u);
+    EXPECT_EQ(st.st_mode & 07777, 0664u);
+}
+
+TEST_F(SafeFileTest, SavingThroughALinkWritesItsTargetAndKeepsTheLink) {
+    ASSERT_EQ(::mkdir(folder.file("data").c_str(), 0700), 0);
+    const std::string real = folder.file("data/real.dat");
+    ASSERT_TRUE(writeFileSafely(real, "old"));
+    struct Case {
+        const char* name;
+        const char* linkTo;
+        std::string link;
+    };
+    const Case cases[] = {
+        {"relative link", "data/real.dat", folder.file("rel.dat")},
+        {"absolute link", nullptr, folder.file("abs.dat")},
+        {"link to a link", "rel.dat", folder.file("twice.dat")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(::symlink(c.linkTo ? c.linkTo : real.c_str(), c.link.c_str()), 0);
+        ASSERT_TRUE(writeFileSafely(c.link, c.name));
+        struct stat st {};
+        ASSERT_EQ(::lstat(c.link.c_str(), &st), 0);
+        EXPECT_TRUE(S_ISLNK(st.st_mode));
+        std::string text;
+        ASSERT_TRUE(readWholeFile(real, text));
+        EXPECT_EQ(text, c.name);
+    }
+    // A link to a file not there yet creates it.
+    const std::string dangling = folder.file("new.dat");
+    ASSERT_EQ(::symlink("data/made.dat", dangling.c_str()), 0);
+    ASSERT_TRUE(writeFileSafely(dangling, "made"));
+    std::string text;
+    ASSERT_TRUE(readWholeFile(folder.file("data/made.dat"), text));
+    EXPECT_EQ(text, "made");
+    // A link to a device is refused, the device left alone.
+    const std::string device = folder.file("dev.dat");
+    ASSERT_EQ(::symlink("/dev/null", device.c_str()), 0);
+    std::string error;
+    EXPECT_FALSE(writeFileSafely(device, "x", &error));
+    EXPECT_EQ(error, errorText(kNotRegularFile));
 }
 
 }  // namespace

@@ -97,6 +97,21 @@ TEST(QtMessageBoxes, EmptyCaptionMeansTheApplicationTitle) {
     EXPECT_EQ(title, QStringLiteral("HLX 2.02W Solar Data Plot Utility"));
 }
 
+TEST(QtMessageBoxes, TextIsShownAsPlainText) {
+    QtMessageBoxes boxes("HLX Test Title");
+    Qt::TextFormat format = Qt::RichText;
+    QString text;
+    whenModal([&](QWidget* w) {
+        auto* box = qobject_cast<QMessageBox*>(w);
+        format = box->textFormat();
+        text = box->text();
+        box->button(QMessageBox::Ok)->click();
+    });
+    boxes.show("Could Not Open Data File\n/data/<b>bold</b>.dat", "ReadData", MB_OK);
+    EXPECT_EQ(format, Qt::PlainText);
+    EXPECT_EQ(text, QStringLiteral("Could Not Open Data File\n/data/<b>bold</b>.dat"));
+}
+
 TEST(QtFileChooser, FiltersMatchEitherLetterCase) {
     EXPECT_EQ(QtFileChooser::nameFilter({"Data Files (*.dat)", "*.dat"}),
               QStringLiteral("Data Files (*.dat) (*.[dD][aA][tT])"));
@@ -189,7 +204,40 @@ TEST(QtFileChooser, SaveAcceptsANewNameAndAddsTheDefaultExtension) {
     const auto chosen = chooser.chooseSave(dataFileOptions(dir.filePath(QStringLiteral("GRAPH.DAT")), false));
     ASSERT_TRUE(chosen.has_value());
     EXPECT_EQ(QString::fromStdString(*chosen),
-              QDir::toNativeSeparators(dir.filePath(QStringLiteral("NEWFILE.DAT"))));
+              QDir::toNativeSeparators(dir.filePath(QStringLiteral("NEWFILE.dat"))));
+}
+
+TEST(QtFileChooser, SaveAsksBeforeReplacingAnExistingFile) {
+    QTemporaryDir dir;
+    const QString other = dir.filePath(QStringLiteral("OTHER.DAT"));
+    QFile(other).open(QIODevice::WriteOnly);
+    for (const bool replace : {false, true}) {
+        SCOPED_TRACE(replace ? "replace" : "keep");
+        QtFileChooser chooser;
+        QString question;
+        bool stayedOpen = false;
+        whenModal([&](QWidget* w) {
+            auto* dialog = qobject_cast<QFileDialog*>(w);
+            dialog->selectFile(other);
+            QTimer::singleShot(50, [&, dialog] {
+                auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                if (box != nullptr) {
+                    question = box->text();
+                    box->button(replace ? QMessageBox::Yes : QMessageBox::No)->click();
+                }
+                QTimer::singleShot(20, [&, dialog] {
+                    stayedOpen = dialog->isVisible();
+                    if (stayedOpen) dialog->reject();
+                });
+            });
+            QMetaObject::invokeMethod(dialog, "accept");
+        });
+        const auto chosen =
+            chooser.chooseSave(dataFileOptions(dir.filePath(QStringLiteral("GRAPH.DAT")), false));
+        EXPECT_FALSE(question.isEmpty());
+        EXPECT_EQ(stayedOpen, !replace);
+        EXPECT_EQ(chosen.has_value(), replace);
+    }
 }
 
 TEST(QtWaitCursor, ShowsTheWaitCursorForAScopeAndNests) {

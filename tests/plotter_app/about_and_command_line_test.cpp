@@ -2,12 +2,16 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QTest>
+#include <QTextBrowser>
 
 #include <gtest/gtest.h>
 
 #include "plotter/app/about_dlg.h"
+#include "plotter/app/help_window.h"
 #include "plotter/app/command_line.h"
 #include "plotter/app/system_figures.h"
+#include "tests/support/run_program.h"
 
 namespace {
 
@@ -56,6 +60,19 @@ TEST(AboutBox, HasItsFixedTextsAndTheSizeOfItsTemplate) {
     EXPECT_EQ(about.findChild<QPushButton*>("1")->geometry(), about.dialogRect(167, 20, 38, 14));
 }
 
+TEST(HelpWindow, EscapeClosesIt) {
+    HelpWindow help;
+    help.showContents();
+    ASSERT_NE(help.window(), nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(help.window()));
+    EXPECT_FALSE(help.window()->accessibleName().isEmpty());
+    QTest::keyClick(help.window(), Qt::Key_Escape);
+    EXPECT_FALSE(help.window()->isVisible());
+    // It opens again at the next request.
+    help.showContents();
+    EXPECT_TRUE(help.window()->isVisible());
+}
+
 TEST(SystemFigures, ComeFromThisSystem) {
     EXPECT_TRUE(availableMemoryKb().has_value());
     EXPECT_TRUE(hasMathCoprocessor());
@@ -89,6 +106,10 @@ TEST(CommandLine, TakesOurOptionsFirstAndTheRestWhole) {
         {{"--render", "o.png", "--size", "12x3a"}, false, "", std::nullopt, 0, 0},
         {{"--render", "o.png", "--size"}, false, "", std::nullopt, 0, 0},
         {{"--size", "320x200", "d.dat"}, false, "", std::nullopt, 0, 0},
+        {{"--", "--help"}, true, "--help", std::nullopt, 640, 480},
+        {{"-"}, true, "-", std::nullopt, 640, 480},
+        {{"--bogus", "d.dat"}, false, "", std::nullopt, 0, 0},
+        {{"-x"}, false, "", std::nullopt, 0, 0},
     };
     for (const LineRow& row : rows) {
         std::string joined;
@@ -104,6 +125,52 @@ TEST(CommandLine, TakesOurOptionsFirstAndTheRestWhole) {
         EXPECT_EQ(parsed.line->renderOut, row.render);
         EXPECT_EQ(parsed.line->width, row.width);
         EXPECT_EQ(parsed.line->height, row.height);
+    }
+}
+
+TEST(CommandLine, HelpAndVersionAreSeenBeforeAnythingElse) {
+    EXPECT_TRUE(parseCommandLine({"--help"}).line->help);
+    EXPECT_TRUE(parseCommandLine({"-h", "d.dat"}).line->help);
+    EXPECT_TRUE(parseCommandLine({"--render", "o.png", "--version"}).line->version);
+    EXPECT_FALSE(parseCommandLine({"d.dat", "--help"}).line->help);
+}
+
+// The program itself, with and without a display: none of these may need
+// one, open a window or abort.
+TEST(CommandLine, OwnOptionsEndTheProgramWithoutADisplay) {
+    const struct {
+        const char* name;
+        std::vector<std::string> unset;
+    } displays[] = {
+        {"no display", {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}},
+        {"offscreen display", {}},
+    };
+    const struct {
+        std::vector<std::string> args;
+        int exitCode;
+        bool usageOnOut;
+        bool usageOnErr;
+        const char* out;
+    } rows[] = {
+        {{"--help"}, 0, true, false, nullptr},
+        {{"--version"}, 0, false, false, versionText()},
+        {{"--bogus"}, 2, false, true, ""},
+        {{"--render", "o.png", "--size"}, 2, false, true, ""},
+    };
+    for (const auto& display : displays) {
+        for (const auto& row : rows) {
+            SCOPED_TRACE(std::string(display.name) + " " + row.args.front());
+            testsupport::ProgramSetup setup;
+            setup.unset = display.unset;
+            const testsupport::ProgramRun run = testsupport::runProgram(HLX202W_PROGRAM, row.args, setup);
+            EXPECT_EQ(run.signal, 0);
+            EXPECT_EQ(run.exitCode, row.exitCode);
+            if (row.out) {
+                EXPECT_EQ(run.out, row.out);
+            }
+            EXPECT_EQ(run.out.find(usageText()) != std::string::npos, row.usageOnOut) << run.out;
+            EXPECT_EQ(run.err.find(usageText()) != std::string::npos, row.usageOnErr) << run.err;
+        }
     }
 }
 

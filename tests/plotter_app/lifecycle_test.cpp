@@ -2,10 +2,14 @@
 // placement, the save question at the end, the settings written at the end,
 // the configuration commands.
 
+#include <QApplication>
+#include <QMenuBar>
+#include <QTimer>
 #include <QAction>
 #include <filesystem>
 
 #include "app_fixture.h"
+#include "plotter/app/about_dlg.h"
 #include "platform/ini_profile.h"
 #include "plotter/app/command_ids.h"
 
@@ -72,6 +76,46 @@ TEST_F(AppTest, TheFrameIsPlacedFromTheSettingsWhenSavePosIsSet) {
     EXPECT_EQ(frame().windowTitle(), "HELIOX Solar Data Plot Utility Version 2.02w");
     EXPECT_EQ(frame().size(), QSize(700, 500));
     EXPECT_EQ(frame().pos(), QPoint(30, 40));
+}
+
+TEST_F(AppTest, ThePlaceSavedIsThePlaceRestored) {
+    // Saved and restored over and over, the frame stays where it was put.
+    writeSettings("AutosaveCfg=1\r\nSavePos=1\r\nPosTop=40\r\nPosLeft=30\r\nPosRight=730\r\n"
+                  "PosBottom=540\r\n");
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        start(writeData("a.dat", 10));
+        frame().show();
+        QApplication::processEvents();
+        EXPECT_EQ(frame().pos(), QPoint(30, 40));
+        EXPECT_EQ(frame().size(), QSize(700, 500));
+        frame().close();
+        app.reset();
+        const std::string ini = dir.file("heliox.ini");
+        EXPECT_EQ(iniValue(ini, "PosTop"), "40");
+        EXPECT_EQ(iniValue(ini, "PosLeft"), "30");
+        EXPECT_EQ(iniValue(ini, "PosRight"), "730");
+        EXPECT_EQ(iniValue(ini, "PosBottom"), "540");
+    }
+}
+
+TEST_F(AppTest, TheAboutBoxStandsBelowTheMenuBar) {
+    writeSettings();
+    start(writeData("a.dat", 10));
+    frame().show();
+    QApplication::processEvents();
+    ASSERT_GT(frame().menuBar()->height(), 0);
+    QPoint shownAt, expected;
+    QTimer::singleShot(0, [&] {
+        auto* about = qobject_cast<plotter::app::CAboutDlg*>(QApplication::activeModalWidget());
+        if (!about) return;
+        shownAt = about->pos();
+        expected = frame().centralWidget()->mapToGlobal(about->dialogRect(50, 24, 0, 0).topLeft());
+        about->reject();
+    });
+    frame().onCommand(ID_APP_ABOUT);
+    EXPECT_EQ(shownAt, expected);
+    EXPECT_GT(shownAt.y(), frame().mapToGlobal(QPoint(0, 0)).y() + frame().menuBar()->height() - 1);
 }
 
 TEST_F(AppTest, WithoutSavePosThePositionKeysAreIgnored) {

@@ -1,7 +1,10 @@
 // The view window: the read-out drawn into the back buffer, clicks and the
 // frame's scroll bar moving the close-up window, and repaint requests.
 
+#include <QApplication>
 #include <QMouseEvent>
+#include <QWheelEvent>
+#include <functional>
 #include <QScrollBar>
 #include <QTest>
 
@@ -128,6 +131,71 @@ TEST_F(ViewTest, DraggingTheThumbTracksIt) {
     bar.setSliderPosition(300);
     EXPECT_EQ(store().closeEnd, 552);
     EXPECT_EQ(bar.value(), 300);
+}
+
+TEST_F(ViewTest, EveryRouteOfTheScrollBarKeepsTheThumbOnTheWindow) {
+    startWith(1000, "CloseDays=252\r\nPanDays=100\r\n");
+    QScrollBar& bar = frame().scrollBar();
+    // Its own menu would offer "Scroll here", which sets the value outright.
+    EXPECT_EQ(bar.contextMenuPolicy(), Qt::NoContextMenu);
+    bar.resize(400, 16);
+    auto wheel = [&](int delta) {
+        QWheelEvent event(QPointF(200, 8), bar.mapToGlobal(QPointF(200, 8)), QPoint(),
+                          QPoint(0, delta), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(&bar, &event);
+    };
+    const struct {
+        const char* name;
+        std::function<void()> act;
+    } routes[] = {
+        {"value set outright", [&] { bar.setValue(100); }},
+        {"slider position", [&] { bar.setSliderPosition(400); }},
+        {"page step", [&] { bar.triggerAction(QAbstractSlider::SliderPageStepSub); }},
+        {"line step", [&] { bar.triggerAction(QAbstractSlider::SliderSingleStepAdd); }},
+        {"to the start", [&] { bar.triggerAction(QAbstractSlider::SliderToMinimum); }},
+        {"to the end", [&] { bar.triggerAction(QAbstractSlider::SliderToMaximum); }},
+        {"wheel back", [&] { wheel(120); }},
+        {"wheel on", [&] { wheel(-120); }},
+        {"click in the groove", [&] { QTest::mouseClick(&bar, Qt::LeftButton, {}, QPoint(390, 8)); }},
+        {"value past the end", [&] { bar.setValue(5000); }},
+        {"value before the start", [&] { bar.setValue(-5); }},
+    };
+    for (const auto& route : routes) {
+        SCOPED_TRACE(route.name);
+        route.act();
+        QApplication::processEvents();
+        EXPECT_EQ(bar.value(), store().closeEnd - settings().CloseDays);
+        EXPECT_GE(store().closeEnd, settings().CloseDays);
+        EXPECT_LE(store().closeEnd, store().lastIndex);
+    }
+}
+
+TEST_F(ViewTest, ADoubleClickIsOneClick) {
+    startWith(1000, "CloseDays=252\r\nPanDays=252\r\n");
+    ASSERT_EQ(store().closeEnd, 999);
+    // As a window system delivers it: a click, then the second press as a
+    // double-click event, then its release.
+    auto doubleClick = [&](Qt::MouseButton button, QPoint at) {
+        QTest::mouseClick(&view(), button, Qt::NoModifier, at);
+        QMouseEvent second(QEvent::MouseButtonDblClick, QPointF(at), view().mapToGlobal(QPointF(at)),
+                           button, button, Qt::NoModifier);
+        QApplication::sendEvent(&view(), &second);
+        QTest::mouseRelease(&view(), button, Qt::NoModifier, at);
+    };
+    doubleClick(Qt::LeftButton, centre(geometry().closeupRect));
+    EXPECT_EQ(store().closeEnd, 747);
+    doubleClick(Qt::RightButton, QPoint(2, 2));
+    EXPECT_EQ(store().closeEnd, 999);
+}
+
+TEST_F(ViewTest, ChartReadOutAndBarHaveNamesToSpeak) {
+    startWith(1000);
+    EXPECT_FALSE(view().accessibleName().isEmpty());
+    EXPECT_FALSE(frame().scrollBar().accessibleName().isEmpty());
+    QTest::mouseMove(&view(), centre(geometry().closeupRect));
+    const QString readOut = view().readOut().accessibleName();
+    EXPECT_TRUE(readOut.startsWith(QStringLiteral("Read-out: "))) << readOut.toStdString();
+    EXPECT_TRUE(readOut.contains(QLatin1Char('/'))) << readOut.toStdString();  // the day's date
 }
 
 TEST_F(ViewTest, AFileTooShortToScrollHidesTheBar) {

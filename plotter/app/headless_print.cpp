@@ -1,0 +1,167 @@
+#include "plotter/app/headless_print.h"
+
+#include <QBuffer>
+#include <QGuiApplication>
+#include <QByteArray>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPdfWriter>
+#include <charconv>
+#include <cstdlib>
+#include <ctime>
+#include <iostream>
+#include <string_view>
+
+#include "platform/safe_file.h"
+#include "plotter/app/hlx20w_app.h"
+#include "plotter/app/plotter_session.h"
+#include "plotter/app/print_job.h"
+#include "plotter/chart/print_commands.h"
+#include "plotter/res/strings.h"
+
+namespace plotter::app {
+
+namespace {
+
+// No window: repaints and the scroll bar go nowhere.
+class NoWindowHost final : public ChartHost, public ShellWindow {
+public:
+    void invalidate(const platform::Rect&) override {}
+    void invalidateAll() override {}
+    void setScrollRange(int, int, bool) override {}
+    void setScrollPos(int, bool) override {}
+    // Only the screen's window brush uses it; the page does not.
+    platform::Color systemWindowColor() const override { return platform::rgb(255, 255, 255); }
+    std::unique_ptr<platform::Canvas> clientCanvas() override { return nullptr; }
+    std::optional<ScreenRect> viewScreenRect() const override { return std::nullopt; }
+};
+
+// No chooser ever opens here; one that is always cancelled stands in.
+class CancelledFileChooser final : public platform::FileChooser {
+public:
+    std::optional<std::string> chooseOpen(const platform::FileChooserOptions&) override {
+        return std::nullopt;
+    }
+    std::optional<std::string> chooseSave(const platform::FileChooserOptions&) override {
+        return std::nullopt;
+    }
+};
+
+QPageSize::PageSizeId pageSizeOf(PaperSize paper) {
+    return paper == PaperSize::A4 ? QPageSize::A4 : QPageSize::Letter;
+}
+
+std::string digits(int value, std::size_t width) {
+    std::string text = std::to_string(value);
+    if (text.size() < width) text.insert(0, width - text.size(), '0');
+    return text;
+}
+
+// Qt stamps the document with the clock's time; for reproducible output
+// that stamp becomes the page's time (UTC, as the writer was told to work
+// in), written over the digits in place so no offset in the file moves.
+void stampCreationDate(QByteArray& pdf, const PageTime& time) {
+    static constexpr char kKey[] = "/CreationDate (D:";
+    const qsizetype at = pdf.indexOf(kKey);
+    if (at < 0) return;
+    const qsizetype first = at + static_cast<qsizetype>(sizeof kKey - 1);
+    const std::string stamp = digits(time.year, 4) + digits(time.month, 2) + digits(time.day, 2) +
+                              digits(time.hour, 2) + digits(time.minute, 2) + digits(time.second, 2);
+    const qsizetype length = static_cast<qsizetype>(stamp.size());
+    if (first + length + 2 > pdf.size() || stamp.size() != 14 ||
+        pdf.mid(first + length, 2) != QByteArrayLiteral("Z)"))
+        return;
+    for (qsizetype i = 0; i < length; ++i) {
+        if (pdf[first + i] < '0' || pdf[first + i] > '9') return;
+    }
+    pdf.replace(first, length, QByteArray::fromStdString(stamp));
+}
+
+}  // namespace
+
+std::optional<PageTime> pageTimeFromEpoch(const char* value, std::string& error) {
+    const std::string_view text = value == nullptr ? std::string_view() : std::string_view(value);
+    long long seconds = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), seconds);
+    // 253402300799 is the last second of the year 9999.
+    if (text.empty() || ec != std::errc() || end != text.data() + text.size() || seconds < 0 ||
+        seconds > 253402300799LL) {
+        error = "SOURCE_DATE_EPOCH must be a whole number of seconds since 1970";
+        return std::nullopt;
+    }
+    return UtcPageTime(seconds);
+}
+
+int printToPdf(const CommandLine& line, platform::MessageBoxes& boxes, const PageTime& time,
+               bool stampTime) {
+    if (!line.printOut) return kPrintUsage;
+
+    ProgramState state;
+    initProgramState(state, line);
+    CancelledFileChooser chooser;
+    platform::NoWaitCursor cursor;
+    NoHelpViewer help;
+    const AppServices services{boxes, chooser, cursor, help};
+    NoWindowHost host;
+    PlotterSession session(state, services, host, host);
+    session.construct(StartupMode::Headless);
+    if (state.store.empty()) return kPrintDataUnusable;
+
+    // Made in memory and written in one go, so that a failure leaves no
+    // half-written PDF and an older file of that name as it was.
+    QByteArray pdf;
+    bool painted = false;
+    {
+        QBuffer buffer(&pdf);
+        buffer.open(QIODevice::WriteOnly);
+        QPdfWriter writer(&buffer);
+        writer.setResolution(kPageDotsPerInch);
+        writer.setPageLayout(QPageLayout(QPageSize(pageSizeOf(line.paper)), QPageLayout::Portrait,
+                                         QMarginsF(kPdfMarginInches, kPdfMarginInches,
+                                                   kPdfMarginInches, kPdfMarginInches),
+                                         QPageLayout::Inch));
+        writer.setCreator(QStringLiteral("hlx202w"));
+        writer.setTitle(QStringLiteral("HELIOX SOLAR DATA PLOT OF ") +
+                        QString::fromStdString(state.dataFilePath));
+        ChartView& chart = session.chart();
+        const PrintSource source{state.store, chart.settings, chart.resources, state.dataFilePath,
+                                 chart.points(), [time] { return time; }};
+        painted = paintPrintedPage(writer, PrintedPageDrawer(source));
+    }
+    if (painted && stampTime) stampCreationDate(pdf, time);
+    std::string error;
+    if (!painted || pdf.isEmpty() ||
+        !platform::writeFileSafely(*line.printOut, std::string_view(pdf.constData(),
+                                                                    static_cast<std::size_t>(pdf.size())),
+                                   &error)) {
+        std::cerr << "hlx202w: could not write " << *line.printOut;
+        if (!error.empty()) std::cerr << ": " << error;
+        std::cerr << '\n';
+        return kPrintDataUnusable;
+    }
+    return kPrintOk;
+}
+
+int printMain(int& argc, char** argv, const CommandLine& line) {
+    PageTime time = LocalPageTime();
+    const char* epoch = std::getenv("SOURCE_DATE_EPOCH");
+    if (epoch != nullptr) {
+        std::string error;
+        const std::optional<PageTime> given = pageTimeFromEpoch(epoch, error);
+        if (!given) {
+            std::cerr << "hlx202w: " << error << '\n';
+            return kPrintUsage;
+        }
+        time = *given;
+        // The PDF's own time stamp in UTC too, whatever the local zone.
+        ::setenv("TZ", "UTC0", 1);
+        ::tzset();
+    }
+    // A PDF needs no screen.
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication application(argc, argv);
+    platform::StreamMessageBoxes boxes(res::kApplicationTitle, false);
+    return printToPdf(line, boxes, time, epoch != nullptr);
+}
+
+}  // namespace plotter::app

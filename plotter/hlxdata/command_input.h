@@ -1,0 +1,63 @@
+#pragma once
+// What hlxdata reads: data files and published sources, a path of "-" being
+// standard input. Nothing is opened that could hang (a FIFO, a device), and
+// a file that cannot be opened is told by the program's message and, on the
+// line after it, the system's reason.
+
+#include <ostream>
+#include <streambuf>
+#include <string>
+
+#include "platform/message_box.h"
+#include "platform/safe_file.h"
+#include "plotter/core/data_file.h"
+#include "plotter/core/point_array.h"
+
+namespace hlxdata {
+
+// The path that stands for standard input or standard output.
+inline constexpr const char* kStandardStream = "-";
+
+// The reason on a line of its own.
+void showReason(std::ostream& err, const std::string& reason);
+
+// The reader's view for a program without a window: it draws nothing and
+// tells err why a file could not be opened.
+class ReasonView final : public plotter::DataFileView {
+public:
+    explicit ReasonView(std::ostream& err) : err_(err) {}
+    plotter::PointArray& points() override { return points_; }
+    void openFailed(const std::string& reason) override { showReason(err_, reason); }
+
+private:
+    plotter::PointArray points_;
+    std::ostream& err_;
+};
+
+// Reads ctx.dataFilePath as the plotter does, or standard input when it is
+// "-" (kept in a temporary file first when a stagger plot must read it
+// twice). True when the store holds the file (perhaps no records).
+bool readDataFileArgument(plotter::DataFileContext& ctx, std::ostream& err);
+
+// An input file as a stream, read in blocks; failed() tells a read error
+// from the end.
+class InputFileBuffer final : public std::streambuf {
+public:
+    explicit InputFileBuffer(platform::InputFile& file) : file_(file) {}
+    bool failed() const { return failed_; }
+
+protected:
+    int_type underflow() override;
+
+private:
+    platform::InputFile& file_;
+    char block_[65536];
+    bool failed_ = false;
+};
+
+// Opens a source ("-": standard input); when it cannot be opened, shows
+// "Could Not Open <what> File" and the path under caption, then the reason.
+bool openSource(platform::InputFile& in, const std::string& path, const char* what,
+                const char* caption, platform::MessageBoxes& boxes, std::ostream& err);
+
+}  // namespace hlxdata

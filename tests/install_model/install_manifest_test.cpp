@@ -1,0 +1,124 @@
+// The manifest: what the writer puts in the file, what the reader accepts,
+// and records that wait until the destination folder exists.
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "install/install_manifest.h"
+#include "install/sha256.h"
+#include "platform/safe_file.h"
+#include "tests/support/temp_dir.h"
+
+namespace install {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string readText(const std::string& path) {
+    std::string text;
+    platform::readWholeFile(path, text);
+    return text;
+}
+
+TEST(Sha256, KnownDigests) {
+    EXPECT_EQ(sha256Hex(""), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+    EXPECT_EQ(sha256Hex("abc"), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+    EXPECT_EQ(sha256Hex("abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq"),
+              "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1");
+    // Across block boundaries, added in uneven pieces.
+    const std::string million(1'000'000, 'a');
+    Sha256 pieces;
+    for (std::size_t at = 0; at < million.size(); at += 4093) pieces.add(std::string_view{million}.substr(at, 4093));
+    EXPECT_EQ(pieces.hexDigest(), "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0");
+}
+
+TEST(InstallManifest, RecordsWaitForTheFolderAndGoOutInOrder) {
+    testsupport::TempDir root;
+    const std::string destination = root.file("My Apps");
+    const std::string path = manifestPath(destination);
+    EXPECT_EQ(path, destination + "/" + std::string{kManifestName});
+    {
+        InstallManifest manifest(path);
+        manifest.madeDirectory(destination);  // reported just before the folder is there
+        EXPECT_FALSE(manifest.allWritten());
+        fs::create_directory(destination);
+        testsupport::writeText(destination + "/prog", "abc");
+        manifest.wroteFile(destination + "/prog");
+        EXPECT_TRUE(manifest.allWritten());
+        manifest.madeMenuGroup("Tools\twith a tab");
+        manifest.madeMenuItem("Tools", "100% sure\n");
+        manifest.setRegistration(".dat", "HLX.Data", std::nullopt);
+        manifest.setRegistration("HLX.Data", "new", std::string{"old"});
+        manifest.madeAssociation("HLX.Data");
+        manifest.madeSharedFile(root.file("mimeapps.list"));
+    }
+    const std::string text = readText(path);
+    EXPECT_EQ(text, std::string{kManifestHeader} + "\n" +
+                        "dir\t" + destination + "\n"
+                        "file\t3\tba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad\t" + destination + "/prog\n"
+                        "group\tTools%09with a tab\n"
+                        "item\tTools\t100%25 sure%0A\n"
+                        "reg\t.dat\tHLX.Data\n"
+                        "reg\tHLX.Data\tnew\told\n"
+                        "assoc\tHLX.Data\n"
+                        "shared\t" + root.file("mimeapps.list") + "\n");
+
+    std::string error;
+    const auto records = parseManifest(text, error);
+    ASSERT_TRUE(records) << error;
+    const std::vector<ManifestRecord> expected = {
+        {"dir", {destination}},
+        {"file", {"3", "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad", destination + "/prog"}},
+        {"group", {"Tools\twith a tab"}},
+        {"item", {"Tools", "100% sure\n"}},
+        {"reg", {".dat", "HLX.Data"}},
+        {"reg", {"HLX.Data", "new", "old"}},
+        {"assoc", {"HLX.Data"}},
+        {"shared", {root.file("mimeapps.list")}},
+    };
+    EXPECT_EQ(*records, expected);
+
+    // A second installation into the same folder adds to the manifest.
+    {
+        InstallManifest again(path);
+        again.madeMenuGroup("More");
+    }
+    EXPECT_EQ(readText(path), text + "group\tMore\n");
+}
+
+TEST(InstallManifest, ReaderRefusesWhatTheWriterDoesNotWrite) {
+    const std::string header = std::string{kManifestHeader} + "\n";
+    const std::string digest(64, 'a');
+    const struct {
+        const char* name;
+        std::string text;
+        bool accepted;
+        std::size_t records;
+    } rows[] = {
+        {"empty", "", false, 0},
+        {"another file", "[Desktop Entry]\n", false, 0},
+        {"header alone", header, true, 0},
+        {"unfinished last line is ignored", header + "dir\t/a\ndir\t/b", true, 1},
+        {"unknown kind", header + "rm\t-rf\n", false, 0},
+        {"too few fields", header + "item\tTools\n", false, 0},
+        {"too many fields", header + "dir\t/a\t/b\n", false, 0},
+        {"size not a number", header + "file\t12x\t" + digest + "\t/a\n", false, 0},
+        {"short checksum", header + "file\t12\tabc\t/a\n", false, 0},
+        {"bad escape", header + "dir\t/a%G1\n", false, 0},
+        {"good file record", header + "file\t12\t" + digest + "\t/a b\n", true, 1},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::string error;
+        const auto records = parseManifest(row.text, error);
+        EXPECT_EQ(records.has_value(), row.accepted) << error;
+        if (records) EXPECT_EQ(records->size(), row.records);
+        else EXPECT_FALSE(error.empty());
+    }
+}
+
+}  // namespace
+}  // namespace install
