@@ -118,6 +118,10 @@ bool PlotterSession::command(int id) {
         case ID_FILE_SAVE_AS:
             saveAsCommand(ctx_, services_.chooser);
             return true;
+        case ID_EDIT_DATA:
+            if (services_.dataEditor != nullptr)
+                editDataCommand(ctx_, *services_.dataEditor, state_.appearance3D);
+            return true;
         case ID_FILE_NEW:
             // The document holds no data, so a new one only repaints.
             host_.invalidateAll();

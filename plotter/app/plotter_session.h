@@ -15,6 +15,7 @@
 #include "platform/message_box.h"
 #include "platform/wait_cursor.h"
 #include "plotter/chart/chart_view.h"
+#include "plotter/chart/data_editor.h"
 #include "plotter/chart/print_commands.h"
 #include "plotter/chart/display_commands.h"
 #include "plotter/chart/option_commands.h"
@@ -55,6 +56,8 @@ struct AppServices {
     DisplayCommandDialogs* displayDialogs = nullptr;
     // The Options menu's dialogs; null answers every one with Cancel.
     OptionDialogs* optionDialogs = nullptr;
+    // The data file editor's window; without one (headless) Edit does nothing.
+    DataEditorWindow* dataEditor = nullptr;
 };
 
 // What the session needs of the view's window beyond ChartHost.

@@ -7,6 +7,7 @@
 #include "platform/qt/qt_wait_cursor.h"
 #include "plotter/app/help_window.h"
 #include "plotter/app/plotter_session.h"
+#include "plotter/dialogs/data_editor_dlg.h"
 #include "plotter/dialogs/qt_display_dialogs.h"
 #include "plotter/dialogs/qt_option_dialogs.h"
 #include "plotter/res/strings.h"
@@ -20,17 +21,20 @@ struct QtServices {
     HelpWindow help;
     dialogs::QtDisplayDialogs displayDialogs;
     dialogs::QtOptionDialogs optionDialogs;
+    dialogs::QtDataEditorWindow dataEditor;
 
     AppServices services() {
         AppServices services{boxes, chooser, cursor, help};
         services.displayDialogs = &displayDialogs;
         services.optionDialogs = &optionDialogs;
+        services.dataEditor = &dataEditor;
         return services;
     }
     // Boxes and choosers shown once the main window exists belong to it.
     void setOwner(QWidget* owner) {
         boxes.setOwner(owner);
         chooser.setOwner(owner);
+        dataEditor.setOwner(owner);
         displayDialogs.setOwner(owner);
         optionDialogs.setOwner(owner);
     }

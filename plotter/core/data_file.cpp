@@ -470,8 +470,13 @@ SolarRecord parseRecordLine(std::string_view line) {
     // setup of a library search.
     const std::size_t n = line.size();
     std::size_t i = 0;
+    // A date shorter than its eight columns is written right-aligned, so it
+    // starts after blanks; eight blanks are an empty date.
+    while (i < n && i < 8 && line[i] == ' ') ++i;
+    if (i == 8) i = 0;
+    const std::size_t dateAt = i;
     while (i < n && line[i] != ' ') ++i;
-    record.setDate(line.substr(0, i));
+    record.setDate(line.substr(dateAt, i - dateAt));
 
     while (i < n && line[i] == ' ') ++i;
     if (i == n) return record;

@@ -57,8 +57,9 @@ struct DataFileContext {
     DataFileView& view;
 };
 
-// Parses one record line as the reader does (date up to the first space,
-// lenient integer, lenient double from the rest). Dates longer than 9
+// Parses one record line as the reader does (the date after the blanks a
+// right-aligned short date starts with, up to the next space; a lenient
+// integer and a lenient double from the rest). Dates longer than 9
 // characters are cut to 9.
 SolarRecord parseRecordLine(std::string_view line);
 

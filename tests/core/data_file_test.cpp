@@ -38,7 +38,8 @@ TEST(RecordLine, ParsesFieldsLeniently) {
         {"negative spots", "01/01/95     -5    82.4", "01/01/95", -5, 82.4},
         {"spots beyond 16 bits", "01/01/95  99999    82.4", "01/01/95", 32767, 82.4},
         {"long date cut to 9", "01/01/1995ABC 73 82.4", "01/01/199", 73, 82.4},
-        {"leading space: empty date", "  1/1/95     73    82.4", "", 1, 73.0},
+        {"short date after its blanks", "  1/1/95     73    82.4", "1/1/95", 73, 82.4},
+        {"eight blanks: empty date", "             73    82.4", "", 73, 82.4},
         {"tab is no separator", "01/01/95\t73 82.4 more text", "01/01/95\t", 82, 0.0},
     };
     for (const Case& c : cases) {
