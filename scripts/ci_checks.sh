@@ -55,7 +55,8 @@ for stage in "${stages[@]}"; do
     sanitize | fuzz)
       # One clang build serves both: every library carries the sanitizers
       # and the fuzzer's coverage, the tests and the fuzz targets link them.
-      step "clang 14 build with AddressSanitizer, UndefinedBehaviorSanitizer and fuzz targets"
+      [ "$stage" = fuzz ] && [ -d "$root/build-sanitize" ] ||
+        step "clang 14 build with AddressSanitizer, UndefinedBehaviorSanitizer and fuzz targets"
       configure_and_build build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo \
         -DCMAKE_CXX_COMPILER=clang++-14 -DHLX_SANITIZERS=address,undefined -DHLX_FUZZ=ON \
         -DHLX_BUILD_BENCHMARKS=OFF
