@@ -1,6 +1,7 @@
 #include "plotter/hlxdata/averages_csv.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string_view>
@@ -15,21 +16,39 @@ namespace {
 constexpr std::size_t kLineRoom = 512;
 
 // The number text is formed by hand, neither streams nor printf: no locale
-// can change it, and it is the most of the command's work.
-char* putInteger(char* out, long value) {
-    unsigned long magnitude = static_cast<unsigned long>(value);
+// can change it, and it is the most of the command's work. Digits go two at
+// a time from a table, straight to their places.
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+char* putUnsigned(char* out, std::uint32_t value) {
+    int length = 1;
+    for (std::uint32_t bound = 10; length < 10 && value >= bound; bound *= 10) ++length;
+    char* const end = out + length;
+    char* p = end;
+    while (value >= 100) {
+        p -= 2;
+        std::memcpy(p, kDigitPairs + (value % 100) * 2, 2);
+        value /= 100;
+    }
+    if (value >= 10) {
+        p -= 2;
+        std::memcpy(p, kDigitPairs + value * 2, 2);
+    } else {
+        *--p = static_cast<char>('0' + value);
+    }
+    return end;
+}
+
+// The index and the 16-bit fields.
+char* putInteger(char* out, int value) {
     if (value < 0) {
         *out++ = '-';
-        magnitude = 0UL - magnitude;
+        return putUnsigned(out, 0U - static_cast<std::uint32_t>(value));
     }
-    char digits[20];
-    int count = 0;
-    do {
-        digits[count++] = static_cast<char>('0' + magnitude % 10);
-        magnitude /= 10;
-    } while (magnitude != 0);
-    while (count > 0) *out++ = digits[--count];
-    return out;
+    return putUnsigned(out, static_cast<std::uint32_t>(value));
 }
 
 // "%.1f". Where the rounding is plain (a value not within a hair of a tie,
@@ -41,9 +60,10 @@ char* putOneDecimal(char* out, double value) {
         const double whole = std::floor(tenths);
         const double fraction = tenths - whole;
         if (std::fabs(fraction - 0.5) > 1e-6) {
-            const long rounded = static_cast<long>(whole) + (fraction > 0.5 ? 1 : 0);
+            // Below 10^9, so it fits 32 bits.
+            const auto rounded = static_cast<std::uint32_t>(whole) + (fraction > 0.5 ? 1U : 0U);
             if (std::signbit(value)) *out++ = '-';
-            out = putInteger(out, rounded / 10);
+            out = putUnsigned(out, rounded / 10);
             *out++ = '.';
             *out++ = static_cast<char>('0' + rounded % 10);
             return out;
