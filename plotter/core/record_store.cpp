@@ -1,7 +1,6 @@
 #include "plotter/core/record_store.h"
 
-#include <cstdlib>
-#include <cstring>
+#include "platform/large_block.h"
 
 namespace plotter {
 
@@ -17,14 +16,14 @@ bool RecordStore::allocationRefused() {
 
 bool RecordStore::allocate(std::size_t capacityBytes) {
     if (block_ != nullptr || capacityBytes == 0 || allocationRefused()) return false;
-    block_ = static_cast<unsigned char*>(std::calloc(capacityBytes, 1));
+    block_ = static_cast<unsigned char*>(platform::allocateZeroedBlock(capacityBytes));
     if (block_ == nullptr) return false;
     size_ = capacityBytes;
     return true;
 }
 
 void RecordStore::releaseStore() {
-    std::free(block_);
+    platform::freeZeroedBlock(block_, size_);
     block_ = nullptr;
     size_ = 0;
 }
@@ -33,8 +32,8 @@ bool RecordStore::growTo(std::size_t newSizeBytes) {
     if (empty()) return false;
     if (newSizeBytes <= size_) return true;
     if (allocationRefused()) return false;
-    void* grown = std::realloc(block_, newSizeBytes);
-    if (grown == nullptr) return false;  // realloc keeps the old block
+    void* grown = platform::growZeroedBlock(block_, size_, newSizeBytes);
+    if (grown == nullptr) return false;  // the old block is kept
     block_ = static_cast<unsigned char*>(grown);
     size_ = newSizeBytes;
     return true;
