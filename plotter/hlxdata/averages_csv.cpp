@@ -1,5 +1,6 @@
 #include "plotter/hlxdata/averages_csv.h"
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -42,13 +43,55 @@ char* putUnsigned(char* out, std::uint32_t value) {
     return end;
 }
 
+// Numbers below 1,000, most of what the file holds, come whole from a
+// table: the digits in the first three bytes of an entry, their count in the
+// fourth. An entry is stored as one four-byte word; the byte past the digits
+// lies within the line's room and is overwritten by what follows.
+struct SmallNumbers {
+    std::uint32_t plain[1000];   // "7", "42", "365"
+    std::uint32_t padded[1000];  // "007", "042", "365"
+};
+
+constexpr SmallNumbers kSmallNumbers = [] {
+    SmallNumbers table{};
+    for (std::uint32_t v = 0; v < 1000; ++v) {
+        const std::uint32_t d0 = '0' + v / 100, d1 = '0' + v / 10 % 10, d2 = '0' + v % 10;
+        table.padded[v] = d0 | d1 << 8 | d2 << 16;
+        if (v >= 100)
+            table.plain[v] = d0 | d1 << 8 | d2 << 16 | 3U << 24;
+        else if (v >= 10)
+            table.plain[v] = d1 | d2 << 8 | 2U << 24;
+        else
+            table.plain[v] = d2 | 1U << 24;
+    }
+    return table;
+}();
+
+// Little-endian order: the first character is the entry's low byte.
+static_assert(std::endian::native == std::endian::little);
+
+inline char* putBelow1000(char* out, std::uint32_t value) {
+    const std::uint32_t entry = kSmallNumbers.plain[value];
+    std::memcpy(out, &entry, sizeof entry);
+    return out + (entry >> 24);
+}
+
+inline char* putNonNegative(char* out, std::uint32_t value) {
+    if (value < 1000) return putBelow1000(out, value);
+    if (value >= 1000000) return putUnsigned(out, value);
+    out = putBelow1000(out, value / 1000);
+    const std::uint32_t entry = kSmallNumbers.padded[value % 1000];
+    std::memcpy(out, &entry, sizeof entry);
+    return out + 3;
+}
+
 // The index and the 16-bit fields.
-char* putInteger(char* out, int value) {
+inline char* putInteger(char* out, int value) {
     if (value < 0) {
         *out++ = '-';
-        return putUnsigned(out, 0U - static_cast<std::uint32_t>(value));
+        return putNonNegative(out, 0U - static_cast<std::uint32_t>(value));
     }
-    return putUnsigned(out, static_cast<std::uint32_t>(value));
+    return putNonNegative(out, static_cast<std::uint32_t>(value));
 }
 
 // "%.1f". Where the rounding is plain (a value not within a hair of a tie,
@@ -57,13 +100,14 @@ char* putInteger(char* out, int value) {
 char* putOneDecimal(char* out, double value) {
     const double tenths = std::fabs(value) * 10.0;
     if (tenths < 1e9) {  // false for NaN and infinity too
-        const double whole = std::floor(tenths);
+        // Below 10^9 and not negative: the conversion is the floor, and
+        // fits 32 bits.
+        const auto whole = static_cast<std::uint32_t>(tenths);
         const double fraction = tenths - whole;
         if (std::fabs(fraction - 0.5) > 1e-6) {
-            // Below 10^9, so it fits 32 bits.
-            const auto rounded = static_cast<std::uint32_t>(whole) + (fraction > 0.5 ? 1U : 0U);
+            const std::uint32_t rounded = whole + (fraction > 0.5 ? 1U : 0U);
             if (std::signbit(value)) *out++ = '-';
-            out = putUnsigned(out, rounded / 10);
+            out = putNonNegative(out, rounded / 10);
             *out++ = '.';
             *out++ = static_cast<char>('0' + rounded % 10);
             return out;
