@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "install/percent_encoding.h"
 #include "platform/process.h"
 #include "platform/safe_file.h"
 #include "platform/user_folders.h"
@@ -22,8 +23,13 @@ bool isAsciiAlnum(char c) {
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
-// Words of a command line, quotes honoured; no file checks.
-std::vector<std::string> plainWords(std::string_view line) {
+// How a backslash inside quotes is read: as itself (the script's command
+// lines), or as taking the next character as it stands (our own lines).
+enum class Backslash { Plain, Escapes };
+
+// Words of a command line, split at blanks outside double quotes; the quotes
+// themselves are dropped. No file checks.
+std::vector<std::string> quotedWords(std::string_view line, Backslash backslash) {
     std::vector<std::string> words;
     std::size_t i = 0;
     while (i < line.size()) {
@@ -32,8 +38,13 @@ std::vector<std::string> plainWords(std::string_view line) {
         std::string word;
         bool quoted = false;
         for (; i < line.size() && (quoted || !isBlank(line[i])); ++i) {
-            if (line[i] == '"') quoted = !quoted;
-            else word += line[i];
+            if (line[i] == '"')
+                quoted = !quoted;
+            else if (backslash == Backslash::Escapes && quoted && line[i] == '\\' &&
+                     i + 1 < line.size())
+                word += line[++i];
+            else
+                word += line[i];
         }
         words.push_back(std::move(word));
     }
@@ -94,10 +105,7 @@ std::string fileNamePart(std::string_view name) {
         if (isAsciiAlnum(c)) {
             out += c;
         } else {
-            const auto byte = static_cast<unsigned char>(c);
-            out += '_';
-            out += hex[byte >> 4];
-            out += hex[byte & 0xF];
+            appendEscapedByte(out, '_', c);
         }
     }
     if (out.size() <= kLongest) return out;
@@ -116,7 +124,9 @@ std::string fileNamePart(std::string_view name) {
     return shortened;
 }
 
-std::vector<std::string> scriptWords(std::string_view commandLine) { return plainWords(commandLine); }
+std::vector<std::string> scriptWords(std::string_view commandLine) {
+    return quotedWords(commandLine, Backslash::Plain);
+}
 
 std::string joinQuotedWords(const std::vector<std::string>& words) {
     std::string line;
@@ -128,21 +138,7 @@ std::string joinQuotedWords(const std::vector<std::string>& words) {
 }
 
 std::vector<std::string> splitQuotedWords(std::string_view line) {
-    std::vector<std::string> words;
-    std::size_t i = 0;
-    while (i < line.size()) {
-        while (i < line.size() && isBlank(line[i])) ++i;
-        if (i == line.size()) break;
-        std::string word;
-        bool quoted = false;
-        for (; i < line.size() && (quoted || !isBlank(line[i])); ++i) {
-            if (line[i] == '"') quoted = !quoted;
-            else if (quoted && line[i] == '\\' && i + 1 < line.size()) word += line[++i];
-            else word += line[i];
-        }
-        words.push_back(std::move(word));
-    }
-    return words;
+    return quotedWords(line, Backslash::Escapes);
 }
 
 std::string execValue(const std::vector<std::string>& words, bool fileArgument) {

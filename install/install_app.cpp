@@ -1,11 +1,5 @@
 #include "install/install_app.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +10,7 @@
 #include "platform/ansi_text.h"
 #include "platform/ascii_text.h"
 #include "platform/ini_profile.h"
+#include "platform/safe_file.h"
 #include "platform/user_folders.h"
 
 namespace install {
@@ -79,27 +74,16 @@ void readEntries(const ScriptReader& reader, const std::string& section, const c
 }  // namespace
 
 bool readRegularFile(const std::string& path, std::string& contents, std::size_t limit) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return false;
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
-        return false;
-    }
+    platform::InputFile file;
+    if (!file.open(path)) return false;
     std::string data;
     char buffer[65536];
     while (data.size() < limit) {
-        const std::size_t want = std::min(sizeof buffer, limit - data.size());
-        const ssize_t n = ::read(fd, buffer, want);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            ::close(fd);
-            return false;
-        }
+        const long n = file.read(buffer, std::min(sizeof buffer, limit - data.size()));
+        if (n < 0) return false;
         if (n == 0) break;
         data.append(buffer, static_cast<std::size_t>(n));
     }
-    ::close(fd);
     contents = std::move(data);
     return true;
 }

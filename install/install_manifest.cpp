@@ -8,49 +8,16 @@
 #include <filesystem>
 #include <map>
 
+#include "install/percent_encoding.h"
 #include "install/sha256.h"
 
 namespace install {
 
 namespace {
 
-constexpr char kHex[] = "0123456789ABCDEF";
-
-std::string encoded(std::string_view field) {
-    std::string out;
-    for (char c : field) {
-        if (c == '%' || c == '\t' || c == '\n' || c == '\r') {
-            const auto byte = static_cast<unsigned char>(c);
-            out += '%';
-            out += kHex[byte >> 4];
-            out += kHex[byte & 0xF];
-        } else {
-            out += c;
-        }
-    }
-    return out;
-}
-
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return -1;
-}
-
-std::optional<std::string> decoded(std::string_view field) {
-    std::string out;
-    for (std::size_t i = 0; i < field.size(); ++i) {
-        if (field[i] != '%') {
-            out += field[i];
-            continue;
-        }
-        if (i + 2 >= field.size() || hexValue(field[i + 1]) < 0 || hexValue(field[i + 2]) < 0) return std::nullopt;
-        out += static_cast<char>(hexValue(field[i + 1]) * 16 + hexValue(field[i + 2]));
-        i += 2;
-    }
-    return out;
-}
+// The bytes a field cannot hold as they are: the escape itself and the
+// record's separators.
+constexpr std::string_view kFieldSpecials{"%\t\n\r", 4};
 
 bool allOf(std::string_view text, std::string_view allowed) {
     return !text.empty() && text.find_first_not_of(allowed) == std::string_view::npos;
@@ -74,7 +41,7 @@ std::string manifestLine(const std::vector<std::string>& fields) {
     std::string line;
     for (std::size_t i = 0; i < fields.size(); ++i) {
         if (i > 0) line += '\t';
-        line += encoded(fields[i]);
+        line += percentEncoded(fields[i], kFieldSpecials);
     }
     return line + '\n';
 }
@@ -177,7 +144,7 @@ std::optional<std::vector<ManifestRecord>> parseManifest(std::string_view text, 
         std::vector<std::string> fields;
         for (std::size_t at = 0;;) {
             const std::size_t tab = line.find('\t', at);
-            const auto field = decoded(line.substr(at, tab - at));
+            const auto field = percentDecoded(line.substr(at, tab - at));
             if (!field) {
                 error = "line " + std::to_string(number) + " is malformed";
                 return std::nullopt;

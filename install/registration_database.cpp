@@ -5,6 +5,7 @@
 #include <map>
 #include <system_error>
 
+#include "install/percent_encoding.h"
 #include "platform/ansi_text.h"
 #include "platform/ascii_text.h"
 #include "platform/safe_file.h"
@@ -24,41 +25,24 @@ std::string trimmed(std::string_view text) {
     return std::string{text.substr(first, last - first + 1)};
 }
 
-constexpr char kHex[] = "0123456789ABCDEF";
-
-std::string encoded(std::string_view text, std::string_view special) {
-    std::string out;
-    for (char c : text) {
-        if (special.find(c) != std::string_view::npos) {
-            const auto byte = static_cast<unsigned char>(c);
-            out += '%';
-            out += kHex[byte >> 4];
-            out += kHex[byte & 0xF];
-        } else {
-            out += c;
-        }
+// The lines of a list file, without their line feeds; a last line feed
+// starts no line of its own.
+std::vector<std::string> linesOf(std::string_view text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) end = text.size();
+        lines.emplace_back(text.substr(start, end - start));
+        start = end + 1;
     }
-    return out;
+    return lines;
 }
 
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return -1;
-}
-
-std::string decoded(std::string_view text) {
+// Lines back into a file, each ended by a line feed.
+std::string joinedLines(const std::vector<std::string>& lines) {
     std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size() && hexValue(text[i + 1]) >= 0 &&
-            hexValue(text[i + 2]) >= 0) {
-            out += static_cast<char>(hexValue(text[i + 1]) * 16 + hexValue(text[i + 2]));
-            i += 2;
-        } else {
-            out += text[i];
-        }
-    }
+    for (const std::string& line : lines) out += line + "\n";
     return out;
 }
 
@@ -94,7 +78,8 @@ RegistrationFile::RegistrationFile(DesktopFolders folders) : folders_(std::move(
         start = end + 1;
         const std::size_t equals = line.find('=');
         if (equals == std::string_view::npos) continue;
-        pairs_.emplace_back(decoded(line.substr(0, equals)), decoded(line.substr(equals + 1)));
+        pairs_.emplace_back(percentDecodedLeniently(line.substr(0, equals)),
+                            percentDecodedLeniently(line.substr(equals + 1)));
     }
 }
 
@@ -130,7 +115,8 @@ bool RegistrationFile::setValue(std::string_view keyName, std::string_view value
 bool RegistrationFile::writePairs() {
     std::string text;
     for (const auto& [key, stored] : pairs_)
-        text += encoded(key, kKeySpecials) + "=" + encoded(stored, kValueSpecials) + "\n";
+        text += percentEncoded(key, kKeySpecials) + "=" + percentEncoded(stored, kValueSpecials) +
+                "\n";
     if (!makeFolders(folders_.configHome + "/heliox-install", recorder_)) return false;
     const bool existed = exists(pairsFilePath());
     if (!platform::writeFileSafely(pairsFilePath(), text)) return false;
@@ -189,10 +175,7 @@ std::string RegistrationFile::mimeTypeFor(std::string_view className) {
         if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' || c == '+' || c == '-') {
             subtype += c;
         } else {
-            const auto byte = static_cast<unsigned char>(c);
-            subtype += '_';
-            subtype += kHex[byte >> 4];
-            subtype += kHex[byte & 0xF];
+            appendEscapedByte(subtype, '_', c);
         }
     }
     if (subtype.size() > 80) subtype = fileNamePart(lowered);
@@ -282,14 +265,7 @@ bool RegistrationFile::registerAssociation(const std::string& className,
 
 std::string withDefaultApplication(std::string_view mimeAppsList, std::string_view mimeType,
                                    std::string_view desktopEntry) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (start < mimeAppsList.size()) {
-        std::size_t end = mimeAppsList.find('\n', start);
-        if (end == std::string_view::npos) end = mimeAppsList.size();
-        lines.emplace_back(mimeAppsList.substr(start, end - start));
-        start = end + 1;
-    }
+    std::vector<std::string> lines = linesOf(mimeAppsList);
     const std::string newLine = std::string{mimeType} + "=" + std::string{desktopEntry};
 
     std::size_t group = lines.size();
@@ -319,21 +295,12 @@ std::string withDefaultApplication(std::string_view mimeAppsList, std::string_vi
         if (!done) lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(insertAt), newLine);
     }
 
-    std::string out;
-    for (const std::string& line : lines) out += line + "\n";
-    return out;
+    return joinedLines(lines);
 }
 
 std::string withoutDefaultApplication(std::string_view mimeAppsList, std::string_view mimeType,
                                       std::string_view desktopEntry) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (start < mimeAppsList.size()) {
-        std::size_t end = mimeAppsList.find('\n', start);
-        if (end == std::string_view::npos) end = mimeAppsList.size();
-        lines.emplace_back(mimeAppsList.substr(start, end - start));
-        start = end + 1;
-    }
+    std::vector<std::string> lines = linesOf(mimeAppsList);
     const std::string ours = std::string{mimeType} + "=" + std::string{desktopEntry};
     bool inGroup = false;
     std::size_t group = lines.size();
@@ -359,9 +326,7 @@ std::string withoutDefaultApplication(std::string_view mimeAppsList, std::string
             if (!lines.empty() && trimmed(lines.back()).empty()) lines.pop_back();
         }
     }
-    std::string out;
-    for (const std::string& line : lines) out += line + "\n";
-    return out;
+    return joinedLines(lines);
 }
 
 }  // namespace install

@@ -1,12 +1,9 @@
 #include "install/sha256.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
+
+#include "platform/safe_file.h"
 
 namespace install {
 
@@ -111,29 +108,18 @@ std::string sha256Hex(std::string_view bytes) {
 }
 
 bool fileSha256(const std::string& path, std::uint64_t& size, std::string& hexDigest) {
-    // O_NONBLOCK: a FIFO put in a file's place must not hang the check.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return false;
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
-        return false;
-    }
+    platform::InputFile file;
+    if (!file.open(path)) return false;
     Sha256 hash;
     size = 0;
     char chunk[65536];
     for (;;) {
-        const ssize_t got = ::read(fd, chunk, sizeof chunk);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) {
-            ::close(fd);
-            return false;
-        }
+        const long got = file.read(chunk, sizeof chunk);
+        if (got < 0) return false;
         if (got == 0) break;
         hash.add(std::string_view{chunk, static_cast<std::size_t>(got)});
         size += static_cast<std::uint64_t>(got);
     }
-    ::close(fd);
     hexDigest = hash.hexDigest();
     return true;
 }

@@ -12,18 +12,10 @@ set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
-hlx=${1:-}
 runs=${2:-5}
-if [[ -z "$hlx" ]]; then
-  for candidate in "$root"/build/plotter/app/hlx202w "$root"/build-*/plotter/app/hlx202w; do
-    if [[ -x "$candidate" ]]; then hlx=$candidate; break; fi
-  done
-fi
-if [[ -z "$hlx" || ! -x "$hlx" ]]; then
-  echo "hlx202w not found; pass its path as the first argument" >&2
-  exit 2
-fi
-hlx=$(cd "$(dirname "$hlx")" && pwd)/$(basename "$hlx")
+# shellcheck source=../compare_common.sh
+source "$root/bench/compare_common.sh"
+find_hlx202w "${1:-}"
 
 # Debian's matplotlib belongs to the system's python3, which need not be
 # the first python3 on the path.
@@ -140,15 +132,6 @@ fig.subplots_adjust(bottom=0.14)
 fig.savefig(out)
 PY
 
-# Seconds for one run of a command, the mean over $runs runs after a warm-up.
-time_it() {
-  "$@" >/dev/null 2>&1
-  local start end
-  start=$(date +%s.%N)
-  for ((r = 0; r < runs; r++)); do "$@" >/dev/null 2>&1; done
-  end=$(date +%s.%N)
-  echo "$start $end $runs" | awk '{ printf "%.4f", ($2 - $1) / $3 }'
-}
 run_hlx() { (cd "$work" && QT_QPA_PLATFORM=offscreen "$hlx" --export "$work/hlx.$1" --size 1600x900 "$data"); }
 run_mpl() { MPLCONFIGDIR="$work/mpl" "$python" "$work/chart.py" "$data" "$work/mpl.$1"; }
 

@@ -11,18 +11,10 @@ set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
-hlx=${1:-}
 runs=${2:-5}
-if [[ -z "$hlx" ]]; then
-  for candidate in "$root"/build/plotter/app/hlx202w "$root"/build-*/plotter/app/hlx202w; do
-    if [[ -x "$candidate" ]]; then hlx=$candidate; break; fi
-  done
-fi
-if [[ -z "$hlx" || ! -x "$hlx" ]]; then
-  echo "hlx202w not found; pass its path as the first argument" >&2
-  exit 2
-fi
-hlx=$(cd "$(dirname "$hlx")" && pwd)/$(basename "$hlx")  # it runs in another folder
+# shellcheck source=../compare_common.sh
+source "$root/bench/compare_common.sh"
+find_hlx202w "${1:-}"
 have_gnuplot=1
 if ! command -v gnuplot >/dev/null || ! gnuplot -e 'set terminal pdfcairo' >/dev/null 2>&1; then
   have_gnuplot=0
@@ -32,74 +24,17 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 data="$work/GRAPH.DAT"
 
-# 30,000 days of real-looking values: an eleven-year cycle with noise.
-awk 'BEGIN {
-  srand(20240501)
-  print "! HELIOX Solar Data Plot Version 2 Data File"
-  print "! generated for the print timing"
-  pi = atan2(0, -1)
-  for (i = 0; i < 30000; i++) {
-    cycle = 0.5 - 0.5 * cos(2 * pi * i / 4018)
-    noise = (rand() + rand() + rand() - 1.5) * 2
-    spots = 180 * cycle + noise * (8 + 30 * cycle); if (spots < 0) spots = 0
-    flux = 66 + 0.9 * spots + rand() * 6
-    m = 1 + int(i / 28) % 12; d = 1 + i % 28; y = (47 + int(i / 336)) % 100
-    printf "%02d/%02d/%02d    %3d   %5.1f\r\n", m, d, y, int(spots), flux
-  }
-}' > "$data"
+write_cycle_data "$data" print
 
 # The plotter prints all four series in both panes, the means over 28 days.
 printf '%s\r\n' '[SOLAR_DATA]' 'Version=HLX Version 2.01 Configuration File' 'AvgInt=28' \
   POverall{Spots,Flux,Avflux,Avspots}ON=1 PCloseup{Spots,Flux,Avflux,Avspots}ON=1 > "$work/heliox.ini"
 
-# gnuplot's side: running means of the same file (awk, since gnuplot has no
-# moving average of its own), then both panes on one Letter page.
-cat > "$work/means.awk" <<'AWK'
-/^!/ { next }
-{ i = n++; s[i] = $2; f[i] = $3 }
-END {
-  N = 28
-  for (i = 0; i < n; i++) {
-    S += s[i]; F += f[i]
-    if (i >= N) { S -= s[i - N]; F -= f[i - N] }
-    k = (i < N) ? i + 1 : N
-    printf "%d %s %s %.1f %.1f\n", i, s[i], f[i], S / k, F / k
-  }
-}
-AWK
-cat > "$work/page.gp" <<GP
-set terminal pdfcairo size 8.5in,11in
-set output '$work/gnuplot.pdf'
-set multiplot layout 2,1
-set key off
-set grid
-stats '$work/series.txt' using 1 nooutput
-last = STATS_max
-plot '$work/series.txt' using 1:3 with lines lc rgb 'cyan', \
-     '' using 1:2 with lines lc rgb 'red', \
-     '' using 1:5 with lines lc rgb '#80ffff', \
-     '' using 1:4 with lines lc rgb 'green'
-set xrange [last - 252:last]
-replot
-unset multiplot
-GP
+# gnuplot's side: both panes on one Letter page.
+write_gnuplot_side "pdfcairo size 8.5in,11in" "$work/gnuplot.pdf"
 
-run_gnuplot() {
-  awk -f "$work/means.awk" "$data" > "$work/series.txt"
-  gnuplot "$work/page.gp"
-}
 run_hlx() {
   (cd "$work" && SOURCE_DATE_EPOCH=0 QT_QPA_PLATFORM=offscreen "$hlx" --print "$work/hlx.pdf" "$data")
-}
-
-# Seconds for one run of a command, the mean over $runs runs after a warm-up.
-time_it() {
-  "$@" >/dev/null 2>&1
-  local start end
-  start=$(date +%s.%N)
-  for ((r = 0; r < runs; r++)); do "$@" >/dev/null 2>&1; done
-  end=$(date +%s.%N)
-  echo "$start $end $runs" | awk '{ printf "%.4f", ($2 - $1) / $3 }'
 }
 
 t_hlx=$(time_it run_hlx)

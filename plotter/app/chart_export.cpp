@@ -17,8 +17,7 @@
 #include "platform/number_text.h"
 #include "platform/safe_file.h"
 #include "plotter/app/headless_render.h"
-#include "plotter/app/hlx20w_app.h"
-#include "plotter/app/plotter_session.h"
+#include "plotter/app/headless_session.h"
 
 namespace plotter::app {
 
@@ -179,27 +178,14 @@ void paintOn(QPainter& painter, const ExportChart& chart, int width, int height,
     paintExportChart(canvas, chart, factor);
 }
 
-// The stand-ins --render uses too: no window, no chooser.
-class NoWindowHost final : public ChartHost, public ShellWindow {
-public:
-    void invalidate(const platform::Rect&) override {}
-    void invalidateAll() override {}
-    void setScrollRange(int, int, bool) override {}
-    void setScrollPos(int, bool) override {}
-    platform::Color systemWindowColor() const override { return platform::rgb(255, 255, 255); }
-    std::unique_ptr<platform::Canvas> clientCanvas() override { return nullptr; }
-    std::optional<ScreenRect> viewScreenRect() const override { return std::nullopt; }
-};
-
-class CancelledFileChooser final : public platform::FileChooser {
-public:
-    std::optional<std::string> chooseOpen(const platform::FileChooserOptions&) override {
-        return std::nullopt;
-    }
-    std::optional<std::string> chooseSave(const platform::FileChooserOptions&) override {
-        return std::nullopt;
-    }
-};
+// A vector file's page: its hairlines stay lines of their own width.
+bool paintVector(QPaintDevice& device, const ExportChart& chart, int width, int height) {
+    QPainter painter;
+    if (!painter.begin(&device)) return false;
+    paintOn(painter, chart, width, height, false);
+    painter.end();
+    return true;
+}
 
 }  // namespace
 
@@ -228,10 +214,7 @@ QByteArray exportChartBytes(const ExportChart& chart, ExportFormat format, int w
         svg.setResolution(96);
         svg.setTitle(title);
         svg.setDescription(QString::fromStdString(chart.credit));
-        QPainter painter;
-        if (!painter.begin(&svg)) return {};
-        paintOn(painter, chart, width, height, false);
-        painter.end();
+        if (!paintVector(svg, chart, width, height)) return {};
         break;
     }
     case ExportFormat::Pdf: {
@@ -241,10 +224,7 @@ QByteArray exportChartBytes(const ExportChart& chart, ExportFormat format, int w
         pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
         pdf.setTitle(title);
         pdf.setCreator(QStringLiteral("hlx202w"));
-        QPainter painter;
-        if (!painter.begin(&pdf)) return {};
-        paintOn(painter, chart, width, height, false);
-        painter.end();
+        if (!paintVector(pdf, chart, width, height)) return {};
         break;
     }
     case ExportFormat::Png: {
@@ -255,9 +235,6 @@ QByteArray exportChartBytes(const ExportChart& chart, ExportFormat format, int w
             QPainter painter(&image);
             paintOn(painter, chart, width, height, true);
         }
-        // zlib's fastest level, as --render uses: most of the time is
-        // encoding, and the file stays small.
-        constexpr int kFastPngQuality = 89;
         if (!image.save(&buffer, "PNG", kFastPngQuality)) return {};
         break;
     }
@@ -270,20 +247,14 @@ int exportToFile(const CommandLine& line, platform::MessageBoxes& boxes) {
     const auto format = exportFormatOf(*line.exportOut);
     if (!format) return kRenderUsage;
 
-    ProgramState state;
-    initProgramState(state, line);
-    CancelledFileChooser chooser;
-    platform::NoWaitCursor cursor;
-    NoHelpViewer help;
-    const AppServices services{boxes, chooser, cursor, help};
-    NoWindowHost host;
-    PlotterSession session(state, services, host, host);
-    session.construct(StartupMode::Headless);
+    HeadlessSession headless(line, boxes);
+    ProgramState& state = headless.state();
     if (state.store.empty()) return kRenderDataUnusable;
 
     const std::string fileName = std::filesystem::path(state.dataFilePath).filename().string();
-    const ExportChartBuild build = buildExportChart(state.store, session.chart().settings, fileName,
-                                                    line.exportFrom, line.exportTo);
+    const PlotSettings& settings = headless.session().chart().settings;
+    const ExportChartBuild build =
+        buildExportChart(state.store, settings, fileName, line.exportFrom, line.exportTo);
     if (build.undated > 0) {
         const std::string count = platform::formatInteger(build.undated);
         boxes.show(count + (build.undated == 1 ? " record was" : " records were") +

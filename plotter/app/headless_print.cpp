@@ -13,8 +13,7 @@
 #include <string_view>
 
 #include "platform/safe_file.h"
-#include "plotter/app/hlx20w_app.h"
-#include "plotter/app/plotter_session.h"
+#include "plotter/app/headless_session.h"
 #include "plotter/app/print_job.h"
 #include "plotter/chart/print_commands.h"
 #include "plotter/res/strings.h"
@@ -22,30 +21,6 @@
 namespace plotter::app {
 
 namespace {
-
-// No window: repaints and the scroll bar go nowhere.
-class NoWindowHost final : public ChartHost, public ShellWindow {
-public:
-    void invalidate(const platform::Rect&) override {}
-    void invalidateAll() override {}
-    void setScrollRange(int, int, bool) override {}
-    void setScrollPos(int, bool) override {}
-    // Only the screen's window brush uses it; the page does not.
-    platform::Color systemWindowColor() const override { return platform::rgb(255, 255, 255); }
-    std::unique_ptr<platform::Canvas> clientCanvas() override { return nullptr; }
-    std::optional<ScreenRect> viewScreenRect() const override { return std::nullopt; }
-};
-
-// No chooser ever opens here; one that is always cancelled stands in.
-class CancelledFileChooser final : public platform::FileChooser {
-public:
-    std::optional<std::string> chooseOpen(const platform::FileChooserOptions&) override {
-        return std::nullopt;
-    }
-    std::optional<std::string> chooseSave(const platform::FileChooserOptions&) override {
-        return std::nullopt;
-    }
-};
 
 QPageSize::PageSizeId pageSizeOf(PaperSize paper) {
     return paper == PaperSize::A4 ? QPageSize::A4 : QPageSize::Letter;
@@ -96,15 +71,8 @@ int printToPdf(const CommandLine& line, platform::MessageBoxes& boxes, const Pag
                bool stampTime) {
     if (!line.printOut) return kPrintUsage;
 
-    ProgramState state;
-    initProgramState(state, line);
-    CancelledFileChooser chooser;
-    platform::NoWaitCursor cursor;
-    NoHelpViewer help;
-    const AppServices services{boxes, chooser, cursor, help};
-    NoWindowHost host;
-    PlotterSession session(state, services, host, host);
-    session.construct(StartupMode::Headless);
+    HeadlessSession headless(line, boxes);
+    ProgramState& state = headless.state();
     if (state.store.empty()) return kPrintDataUnusable;
 
     // Made in memory and written in one go, so that a failure leaves no
@@ -123,7 +91,7 @@ int printToPdf(const CommandLine& line, platform::MessageBoxes& boxes, const Pag
         writer.setCreator(QStringLiteral("hlx202w"));
         writer.setTitle(QStringLiteral("HELIOX SOLAR DATA PLOT OF ") +
                         QString::fromStdString(state.dataFilePath));
-        ChartView& chart = session.chart();
+        ChartView& chart = headless.session().chart();
         const PrintSource source{state.store, chart.settings, chart.resources, state.dataFilePath,
                                  chart.points(), [time] { return time; }};
         painted = paintPrintedPage(writer, PrintedPageDrawer(source));

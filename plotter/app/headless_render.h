@@ -16,6 +16,12 @@ inline constexpr int kRenderOk = 0;
 inline constexpr int kRenderDataUnusable = 1;  // also: the picture could not be written
 inline constexpr int kRenderUsage = 2;
 
+// The PNG quality both --render and --export save with. Encoding is most of
+// a render's time at zlib's default level; the fastest level gives a file
+// about twice as large (still small: the chart is a few flat colours) in
+// well under half the time.
+inline constexpr int kFastPngQuality = 89;  // Qt maps 89 to zlib level 1
+
 struct RenderResult {
     int exitCode = kRenderOk;
     QImage image;  // the chart; null when the data could not be used

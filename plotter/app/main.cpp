@@ -73,6 +73,14 @@ int main(int argc, char** argv) {
 
     if (parsed.line->printOut) return printMain(argc, argv, *parsed.line);
 
+    // Without a screen Qt would abort; say why and what works without one.
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
+        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
+        std::cerr << "hlx202w: no display to open the window on (DISPLAY and WAYLAND_DISPLAY are "
+                     "not set); --render, --print and --export need none\n";
+        return 1;
+    }
+
     CHlx20wApp app(argc, argv);
     if (!app.initInstance(*parsed.line)) return 1;
     return app.run();

@@ -31,21 +31,43 @@ DrawingResources DrawingResources::create(const PlotSettings& settings, bool app
 }
 
 void DrawingResources::recreateColours(const PlotSettings& settings) {
-    gridDotPen = Pen{PenStyle::Dot, 1, settings.Grid};
-    gridSolidPen = solidPen(1, settings.Grid);
-    avFluxPen = solidPen(1, settings.AvFlux);
-    avSpotsPen = solidPen(1, settings.AvSpots);
+    recreateBackground(settings.Background);
+    recreateGrid(settings.Grid);
     // The keys are crossed: Spots holds the flux curve's colour, Flux the
     // sun spot curve's.
-    fluxPen = solidPen(1, settings.Spots);
-    fluxWidePen = solidPen(2, settings.Spots);
-    spotsPen = solidPen(1, settings.Flux);
-    spotsWidePen = solidPen(2, settings.Flux);
-    paneBrush = solidBrush(settings.Background);
-    avFluxBrush = solidBrush(settings.AvFlux);
-    avSpotsBrush = solidBrush(settings.AvSpots);
-    fluxBrush = solidBrush(settings.Spots);
-    spotsBrush = solidBrush(settings.Flux);
+    recreateFlux(settings.Spots);
+    recreateSpots(settings.Flux);
+    recreateAvFlux(settings.AvFlux);
+    recreateAvSpots(settings.AvSpots);
+}
+
+void DrawingResources::recreateBackground(Color background) { paneBrush = solidBrush(background); }
+
+void DrawingResources::recreateGrid(Color grid) {
+    gridDotPen = Pen{PenStyle::Dot, 1, grid};
+    gridSolidPen = solidPen(1, grid);
+}
+
+void DrawingResources::recreateFlux(Color flux) {
+    fluxPen = solidPen(1, flux);
+    fluxWidePen = solidPen(2, flux);
+    fluxBrush = solidBrush(flux);
+}
+
+void DrawingResources::recreateSpots(Color spots) {
+    spotsPen = solidPen(1, spots);
+    spotsWidePen = solidPen(2, spots);
+    spotsBrush = solidBrush(spots);
+}
+
+void DrawingResources::recreateAvFlux(Color avFlux) {
+    avFluxPen = solidPen(1, avFlux);
+    avFluxBrush = solidBrush(avFlux);
+}
+
+void DrawingResources::recreateAvSpots(Color avSpots) {
+    avSpotsPen = solidPen(1, avSpots);
+    avSpotsBrush = solidBrush(avSpots);
 }
 
 void DrawingResources::recreateLook(bool appearance3D, platform::Color systemWindowColor) {

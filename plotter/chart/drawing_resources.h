@@ -33,10 +33,16 @@ struct DrawingResources {
     // look's window colour.
     static DrawingResources create(const PlotSettings& settings, bool appearance3D,
                                    platform::Color systemWindowColor);
-    // The thirteen whose colours come from the settings (colour commands,
-    // Load Default Configuration); windowBrush, shadowPen, highlightPen and
-    // markerPen stay.
+    // The thirteen whose colours come from the settings (Load Default
+    // Configuration); windowBrush, shadowPen, highlightPen and markerPen stay.
     void recreateColours(const PlotSettings& settings);
+    // Exactly those made from one colour (the colour commands).
+    void recreateBackground(platform::Color background);  // paneBrush
+    void recreateGrid(platform::Color grid);              // the two grid pens
+    void recreateFlux(platform::Color flux);              // key Spots: the flux curve's
+    void recreateSpots(platform::Color spots);            // key Flux: the sun spot curve's
+    void recreateAvFlux(platform::Color avFlux);
+    void recreateAvSpots(platform::Color avSpots);
     // windowBrush and shadowPen for a new look (the 3D command).
     void recreateLook(bool appearance3D, platform::Color systemWindowColor);
 

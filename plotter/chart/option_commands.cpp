@@ -11,11 +11,7 @@ using namespace app;  // the command ids
 
 namespace {
 
-using platform::Brush;
-using platform::BrushStyle;
 using platform::Color;
-using platform::Pen;
-using platform::PenStyle;
 
 constexpr Color kWhite = platform::rgb(255, 255, 255);
 
@@ -32,47 +28,21 @@ constexpr NumberDialogSpec kNumberDialogs[] = {
      &PlotSettings::PanDays},
 };
 
-Pen solidPen(int width, Color color) { return Pen{PenStyle::Solid, width, color}; }
-Brush solidBrush(Color color) { return Brush{BrushStyle::Solid, color}; }
-
 // Each colour command and exactly the pens and brushes made from its colour.
 // The keys are crossed: Flux holds the sun spot colour, Spots the flux one.
 struct ColourCommand {
     int commandId;
     Color PlotSettings::*setting;
-    void (*remake)(DrawingResources&, Color);
+    void (DrawingResources::*recreate)(Color);
 };
 
 constexpr ColourCommand kColourCommands[] = {
-    {ID_COLOR_BACKGROUND, &PlotSettings::Background,
-     [](DrawingResources& r, Color c) { r.paneBrush = solidBrush(c); }},
-    {ID_COLOR_GRID, &PlotSettings::Grid,
-     [](DrawingResources& r, Color c) {
-         r.gridDotPen = Pen{PenStyle::Dot, 1, c};
-         r.gridSolidPen = solidPen(1, c);
-     }},
-    {ID_COLOR_SPOTS, &PlotSettings::Flux,
-     [](DrawingResources& r, Color c) {
-         r.spotsPen = solidPen(1, c);
-         r.spotsWidePen = solidPen(2, c);
-         r.spotsBrush = solidBrush(c);
-     }},
-    {ID_COLOR_FLUX, &PlotSettings::Spots,
-     [](DrawingResources& r, Color c) {
-         r.fluxPen = solidPen(1, c);
-         r.fluxWidePen = solidPen(2, c);
-         r.fluxBrush = solidBrush(c);
-     }},
-    {ID_COLOR_AV_SPOTS, &PlotSettings::AvSpots,
-     [](DrawingResources& r, Color c) {
-         r.avSpotsPen = solidPen(1, c);
-         r.avSpotsBrush = solidBrush(c);
-     }},
-    {ID_COLOR_AV_FLUX, &PlotSettings::AvFlux,
-     [](DrawingResources& r, Color c) {
-         r.avFluxPen = solidPen(1, c);
-         r.avFluxBrush = solidBrush(c);
-     }},
+    {ID_COLOR_BACKGROUND, &PlotSettings::Background, &DrawingResources::recreateBackground},
+    {ID_COLOR_GRID, &PlotSettings::Grid, &DrawingResources::recreateGrid},
+    {ID_COLOR_SPOTS, &PlotSettings::Flux, &DrawingResources::recreateSpots},
+    {ID_COLOR_FLUX, &PlotSettings::Spots, &DrawingResources::recreateFlux},
+    {ID_COLOR_AV_SPOTS, &PlotSettings::AvSpots, &DrawingResources::recreateAvSpots},
+    {ID_COLOR_AV_FLUX, &PlotSettings::AvFlux, &DrawingResources::recreateAvFlux},
 };
 
 const ColourCommand* colourCommandOf(int id) {
@@ -174,7 +144,7 @@ void OptionCommands::colourCommand(int id) {
         ctx_.dialogs.chooseColor(s.*colour->setting, customColors_, ctx_.appearance3D);
     if (!chosen) return;
     s.*colour->setting = *chosen;
-    colour->remake(ctx_.view.resources, *chosen);
+    (ctx_.view.resources.*colour->recreate)(*chosen);
     invalidateBothPanes();
 }
 

@@ -1,7 +1,7 @@
 #include "plotter/dialogs/qt_display_dialogs.h"
 
-#include "plotter/dialogs/display_options_dlg.h"
-#include "plotter/dialogs/records_dlg.h"
+#include "plotter/dialogs/display_print_dlg.h"
+#include "plotter/dialogs/record_extremes_dlg.h"
 #include "plotter/dialogs/stagger_plot_dlg.h"
 
 namespace plotter::dialogs {

@@ -23,11 +23,12 @@ platform::Color fromQColor(const QColor& c) {
 }  // namespace
 
 bool QtOptionDialogs::editNumber(const NumberDialogSpec& spec, int& value, bool look3D) {
-    CNumberDlg dlg(owner_, spec, look3D);
-    if (boxes_ != nullptr) dlg.setMessageBoxes(boxes_);
-    dlg.value = value;
-    if (dlg.exec() != QDialog::Accepted) return false;
-    value = dlg.value;
+    const std::unique_ptr<CNumberDlg> dlg = makeNumberDlg(spec.commandId, owner_, look3D);
+    if (dlg == nullptr) return false;  // not a one-number command: nothing to ask
+    if (boxes_ != nullptr) dlg->setMessageBoxes(boxes_);
+    dlg->value = value;
+    if (dlg->exec() != QDialog::Accepted) return false;
+    value = dlg->value;
     return true;
 }
 

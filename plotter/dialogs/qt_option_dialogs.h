@@ -1,6 +1,6 @@
 #pragma once
-// The Options menu's dialogs on the screen: CNumberDlg, CGridResolutionDlg
-// and Qt's colour dialog, each modal over the owner window.
+// The Options menu's dialogs on the screen: the five one-number dialogs,
+// CGridResolutionDlg and Qt's colour dialog, each modal over the owner window.
 
 #include "plotter/chart/option_commands.h"
 

@@ -35,6 +35,24 @@ TEST(Sha256, KnownDigests) {
     EXPECT_EQ(pieces.hexDigest(), "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0");
 }
 
+TEST(Sha256, OfAFileIsOfItsBytesAndOnlyOfARegularFile) {
+    testsupport::TempDir root;
+    const std::string path = root.file("big.bin");
+    std::string bytes;
+    for (int i = 0; bytes.size() < 200000; ++i) bytes += std::to_string(i * 7919) + ';';
+    ASSERT_TRUE(platform::writeFileSafely(path, bytes));
+    std::uint64_t size = 1;
+    std::string digest;
+    ASSERT_TRUE(fileSha256(path, size, digest));
+    EXPECT_EQ(size, bytes.size());
+    EXPECT_EQ(digest, sha256Hex(bytes));
+
+    digest = "unchanged";
+    EXPECT_FALSE(fileSha256(root.file("missing"), size, digest));
+    EXPECT_FALSE(fileSha256(root.file(""), size, digest));  // a folder
+    EXPECT_EQ(digest, "unchanged");
+}
+
 TEST(InstallManifest, RecordsWaitForTheFolderAndGoOutInOrder) {
     testsupport::TempDir root;
     const std::string destination = root.file("My Apps");

@@ -174,4 +174,14 @@ TEST(CommandLine, OwnOptionsEndTheProgramWithoutADisplay) {
     }
 }
 
+// A window without a screen is refused with a message, not a Qt abort.
+TEST(CommandLine, TheWindowWithoutADisplayFailsWithAMessage) {
+    testsupport::ProgramSetup setup;
+    setup.unset = {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"};
+    const testsupport::ProgramRun run = testsupport::runProgram(HLX202W_PROGRAM, {"d.dat"}, setup);
+    EXPECT_EQ(run.signal, 0);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.find("no display"), std::string::npos) << run.err;
+}
+
 }  // namespace

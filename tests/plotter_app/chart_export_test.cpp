@@ -11,19 +11,15 @@
 #include "app_fixture.h"
 #include "plotter/app/chart_export.h"
 #include "plotter/app/headless_render.h"
+#include "tests/support/run_program.h"
 
 namespace apptest {
 namespace {
 
 using namespace plotter::app;
 namespace fs = std::filesystem;
-
-int runProgram(const std::string& arguments, const std::string& errorFile) {
-    const std::string command = std::string("'") + HLX202W_PROGRAM + "' " + arguments + " 2>'" +
-                                errorFile + "'";
-    const int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+using testsupport::ProgramRun;
+using testsupport::runProgram;
 
 CommandLine exportLine(const std::string& data, const std::string& out, int width = 800,
                        int height = 450) {
@@ -190,17 +186,21 @@ TEST_F(AppTest, TheProgramExportsWithItsExitCodes) {
     writeSettings();
     const std::string settingsBefore = testsupport::readText(dir.file("heliox.ini"));
     writeData("r.dat", 400);
-    EXPECT_EQ(runProgram("--export out.svg --size 640x360 --from 01/01/00 r.dat", dir.file("err.txt")), 0);
+    const ProgramRun svg = runProgram(HLX202W_PROGRAM, {"--export", "out.svg", "--size", "640x360",
+                                                        "--from", "01/01/00", "r.dat"});
+    EXPECT_EQ(svg.exitCode, 0);
     QSvgRenderer renderer(QString::fromStdString(dir.file("out.svg")));
     EXPECT_TRUE(renderer.isValid());
     EXPECT_EQ(testsupport::readText(dir.file("heliox.ini")), settingsBefore);
 
-    EXPECT_EQ(runProgram("--export out.gif r.dat", dir.file("err.txt")), 2);
-    EXPECT_NE(testsupport::readText(dir.file("err.txt")).find("usage: hlx202w"), std::string::npos);
-    EXPECT_EQ(runProgram("--export out.png missing.dat", dir.file("err.txt")), 1);
+    const ProgramRun badSuffix = runProgram(HLX202W_PROGRAM, {"--export", "out.gif", "r.dat"});
+    EXPECT_EQ(badSuffix.exitCode, 2);
+    EXPECT_NE(badSuffix.err.find("usage: hlx202w"), std::string::npos);
+    const ProgramRun missing = runProgram(HLX202W_PROGRAM, {"--export", "out.png", "missing.dat"});
+    EXPECT_EQ(missing.exitCode, 1);
     EXPECT_FALSE(fs::exists(dir.file("out.png")));
-    const std::string err = testsupport::readText(dir.file("err.txt"));
-    EXPECT_NE(err.find("ReadData: Could Not Open Data File\n"), std::string::npos) << err;
+    EXPECT_NE(missing.err.find("ReadData: Could Not Open Data File\n"), std::string::npos)
+        << missing.err;
 }
 
 }  // namespace

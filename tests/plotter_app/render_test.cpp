@@ -2,25 +2,19 @@
 // program's exit codes.
 
 #include <QImage>
-#include <cstdlib>
 #include <filesystem>
 
 #include "app_fixture.h"
 #include "plotter/app/headless_render.h"
+#include "tests/support/run_program.h"
 
 namespace apptest {
 namespace {
 
 using namespace plotter::app;
 namespace fs = std::filesystem;
-
-// Runs the program in the test's folder; returns its exit code.
-int runProgram(const std::string& arguments, const std::string& errorFile) {
-    const std::string command = std::string("'") + HLX202W_PROGRAM + "' " + arguments + " 2>'" +
-                                errorFile + "'";
-    const int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+using testsupport::ProgramRun;
+using testsupport::runProgram;
 
 TEST_F(AppTest, TheRenderIsWhatTheViewPaints) {
     // No read-out: a mouse left over the window by an earlier test would write one.
@@ -57,7 +51,9 @@ TEST_F(AppTest, TheProgramRendersAPngOfTheGivenSize) {
     writeSettings();
     const std::string settingsBefore = testsupport::readText(dir.file("heliox.ini"));
     writeData("r.dat", 200);
-    EXPECT_EQ(runProgram("--render out.png --size 320x200 r.dat", dir.file("err.txt")), 0);
+    const ProgramRun run =
+        runProgram(HLX202W_PROGRAM, {"--render", "out.png", "--size", "320x200", "r.dat"});
+    EXPECT_EQ(run.exitCode, 0);
     QImage image;
     ASSERT_TRUE(image.load(QString::fromStdString(dir.file("out.png"))));
     EXPECT_EQ(image.size(), QSize(320, 200));
@@ -67,7 +63,7 @@ TEST_F(AppTest, TheProgramRendersAPngOfTheGivenSize) {
 TEST_F(AppTest, TheProgramRendersAt640x480ByDefault) {
     writeSettings();
     writeData("r.dat", 200);
-    EXPECT_EQ(runProgram("--render out.png r.dat", dir.file("err.txt")), 0);
+    EXPECT_EQ(runProgram(HLX202W_PROGRAM, {"--render", "out.png", "r.dat"}).exitCode, 0);
     QImage image;
     ASSERT_TRUE(image.load(QString::fromStdString(dir.file("out.png"))));
     EXPECT_EQ(image.size(), QSize(640, 480));
@@ -76,19 +72,18 @@ TEST_F(AppTest, TheProgramRendersAt640x480ByDefault) {
 TEST_F(AppTest, TheProgramRejectsABadSizeWithExitCode2) {
     for (const char* size : {"320", "0x10", "axb", "10x"}) {
         SCOPED_TRACE(size);
-        EXPECT_EQ(runProgram(std::string("--render out.png --size ") + size, dir.file("err.txt")),
-                  2);
+        EXPECT_EQ(runProgram(HLX202W_PROGRAM, {"--render", "out.png", "--size", size}).exitCode, 2);
         EXPECT_FALSE(fs::exists(dir.file("out.png")));
     }
-    EXPECT_EQ(runProgram("--render", dir.file("err.txt")), 2);
+    EXPECT_EQ(runProgram(HLX202W_PROGRAM, {"--render"}).exitCode, 2);
 }
 
 TEST_F(AppTest, AMissingDataFileEndsWithExitCode1AndItsMessage) {
     writeSettings();
-    EXPECT_EQ(runProgram("--render out.png missing.dat", dir.file("err.txt")), 1);
+    const ProgramRun run = runProgram(HLX202W_PROGRAM, {"--render", "out.png", "missing.dat"});
+    EXPECT_EQ(run.exitCode, 1);
     EXPECT_FALSE(fs::exists(dir.file("out.png")));
-    const std::string err = testsupport::readText(dir.file("err.txt"));
-    EXPECT_NE(err.find("ReadData: Could Not Open Data File\n"), std::string::npos) << err;
+    EXPECT_NE(run.err.find("ReadData: Could Not Open Data File\n"), std::string::npos) << run.err;
 }
 
 }  // namespace

@@ -16,9 +16,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/scripted_message_boxes.h"
-#include "plotter/dialogs/display_options_dlg.h"
+#include "plotter/dialogs/display_print_dlg.h"
 #include "plotter/dialogs/qt_display_dialogs.h"
-#include "plotter/dialogs/records_dlg.h"
+#include "plotter/dialogs/record_extremes_dlg.h"
 #include "plotter/dialogs/stagger_plot_dlg.h"
 
 namespace {

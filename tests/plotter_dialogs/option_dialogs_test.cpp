@@ -12,7 +12,9 @@
 #include <QTimer>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -30,7 +32,13 @@ using plotter::CustomColors;
 using plotter::GridResolution;
 using plotter::numberDialogSpec;
 using plotter::dialogs::CGridResolutionDlg;
+using plotter::dialogs::CAveragingDlg;
+using plotter::dialogs::CCloseupDaysDlg;
+using plotter::dialogs::CLagDaysDlg;
 using plotter::dialogs::CNumberDlg;
+using plotter::dialogs::COverallPercentDlg;
+using plotter::dialogs::CPanDaysDlg;
+using plotter::dialogs::makeNumberDlg;
 using plotter::dialogs::QtOptionDialogs;
 
 // The tab stops from the focused control on, by object name.
@@ -54,26 +62,30 @@ void whenModal(std::function<void(QWidget*)> user) {
 TEST(NumberDlgTest, EachCommandHasItsTemplateTextsAndRange) {
     const struct {
         int id;
+        const std::type_info* type;
         const char* templateId;
         const char* caption;
         const char* label;
         const char* editId;
         const char* rangeMessage;
     } rows[] = {
-        {ID_LAG_DAYS, "103", "Set Lag Days", "Lag Days:", "104",
+        {ID_LAG_DAYS, &typeid(CLagDaysDlg), "103", "Set Lag Days", "Lag Days:", "104",
          "Please enter an integer between 0 and 2000."},
-        {ID_AVERAGING_INTERVAL, "104", "Set Averaging Interval", "Averaging Days:", "104",
-         "Please enter an integer between 7 and 2000."},
-        {ID_CLOSEUP_DAYS, "105", "Set Closeup Screen Days", "Closeup Days:", "104",
-         "Please enter an integer between 7 and 2000."},
-        {ID_OVERALL_PERCENTAGE, "123", "Overall Frame Percentage", "Percentage:", "104",
-         "Please enter an integer between 10 and 90."},
-        {ID_PAN_DAYS, "109", "Number of Pan Days", "Number of Lag Days", "126",
-         "Please enter an integer between 1 and 4000."},
+        {ID_AVERAGING_INTERVAL, &typeid(CAveragingDlg), "104", "Set Averaging Interval",
+         "Averaging Days:", "104", "Please enter an integer between 7 and 2000."},
+        {ID_CLOSEUP_DAYS, &typeid(CCloseupDaysDlg), "105", "Set Closeup Screen Days",
+         "Closeup Days:", "104", "Please enter an integer between 7 and 2000."},
+        {ID_OVERALL_PERCENTAGE, &typeid(COverallPercentDlg), "123", "Overall Frame Percentage",
+         "Percentage:", "104", "Please enter an integer between 10 and 90."},
+        {ID_PAN_DAYS, &typeid(CPanDaysDlg), "109", "Number of Pan Days", "Number of Lag Days",
+         "126", "Please enter an integer between 1 and 4000."},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.caption);
-        CNumberDlg dlg(nullptr, *numberDialogSpec(row.id), true);
+        const std::unique_ptr<CNumberDlg> made = makeNumberDlg(row.id, nullptr, true);
+        ASSERT_NE(made, nullptr);
+        CNumberDlg& dlg = *made;
+        EXPECT_EQ(typeid(dlg), *row.type);
         platform::ScriptedMessageBoxes boxes("Title");
         dlg.setMessageBoxes(&boxes);
         dlg.value = 4001;
@@ -101,8 +113,18 @@ TEST(NumberDlgTest, EachCommandHasItsTemplateTextsAndRange) {
     }
 }
 
+TEST(NumberDlgTest, OtherCommandsHaveNoNumberDialogAndAreNotAsked) {
+    EXPECT_EQ(makeNumberDlg(ID_GRID_RESOLUTION, nullptr, true), nullptr);
+    plotter::NumberDialogSpec notANumberCommand = *numberDialogSpec(ID_LAG_DAYS);
+    notANumberCommand.commandId = ID_GRID_RESOLUTION;
+    QtOptionDialogs dialogs;
+    int value = 13;
+    EXPECT_FALSE(dialogs.editNumber(notANumberCommand, value, true));
+    EXPECT_EQ(value, 13);
+}
+
 TEST(NumberDlgTest, TypingReplacesTheValueAndABadEntryIsSelectedAgain) {
-    CNumberDlg dlg(nullptr, *numberDialogSpec(ID_LAG_DAYS), true);
+    CLagDaysDlg dlg(nullptr, true);
     platform::ScriptedMessageBoxes boxes("Title");
     dlg.setMessageBoxes(&boxes);
     dlg.value = 13;
@@ -139,7 +161,7 @@ TEST(NumberDlgTest, TypingReplacesTheValueAndABadEntryIsSelectedAgain) {
 TEST(NumberDlgTest, EscapeAndTheCloseBoxCancelWithoutChecking) {
     for (const bool closeBox : {false, true}) {
         SCOPED_TRACE(closeBox);
-        CNumberDlg dlg(nullptr, *numberDialogSpec(ID_PAN_DAYS), false);
+        CPanDaysDlg dlg(nullptr, false);
         platform::ScriptedMessageBoxes boxes("Title");
         dlg.setMessageBoxes(&boxes);
         dlg.value = 252;

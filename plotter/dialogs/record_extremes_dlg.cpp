@@ -1,4 +1,4 @@
-#include "plotter/dialogs/records_dlg.h"
+#include "plotter/dialogs/record_extremes_dlg.h"
 
 #include <QLabel>
 

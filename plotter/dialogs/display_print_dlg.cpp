@@ -1,4 +1,4 @@
-#include "plotter/dialogs/display_options_dlg.h"
+#include "plotter/dialogs/display_print_dlg.h"
 
 #include <QCheckBox>
 
