@@ -118,7 +118,24 @@ char* putOneDecimal(char* out, double value) {
     return out + text.size();
 }
 
-char* putDate(char* out, std::string_view date) {
+// True when some byte of word is `byte` (the exact answer for "some").
+constexpr bool hasByte(std::uint64_t word, unsigned char byte) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101;
+    const std::uint64_t x = word ^ (kOnes * byte);
+    return ((x - kOnes) & ~x & (kOnes << 7)) != 0;
+}
+
+char* putDate(char* out, const plotter::SolarRecord& record) {
+    // The usual date, eight characters that need no quotes, as one word.
+    static_assert(std::tuple_size_v<decltype(record.date)> > 8);
+    std::uint64_t word;
+    std::memcpy(&word, record.date.data(), sizeof word);
+    if (record.date[8] == '\0' && !hasByte(word, '\0') && !hasByte(word, ',') &&
+        !hasByte(word, '"')) {
+        std::memcpy(out, &word, sizeof word);
+        return out + sizeof word;
+    }
+    const std::string_view date = record.dateText();
     bool plain = true;
     for (const char c : date) plain = plain && c != ',' && c != '"';
     if (plain) {
@@ -138,7 +155,7 @@ char* putDate(char* out, std::string_view date) {
 char* putLine(char* out, int index, const plotter::SolarRecord& record) {
     out = putInteger(out, index);
     *out++ = ',';
-    out = putDate(out, record.dateText());
+    out = putDate(out, record);
     *out++ = ',';
     out = putInteger(out, record.spots);
     *out++ = ',';
