@@ -495,6 +495,25 @@ inline long RightAlignedDigits(const char* field, std::size_t width) {
     return ok && seenDigit ? value : -1;
 }
 
+// RightAlignedDigits for the usual width of three, unrolled.
+inline long RightAligned3(const char* field) {
+    const unsigned a = static_cast<unsigned char>(field[0]) - unsigned{'0'};
+    const unsigned b = static_cast<unsigned char>(field[1]) - unsigned{'0'};
+    const unsigned c = static_cast<unsigned char>(field[2]) - unsigned{'0'};
+    const bool aDigit = a < 10, bDigit = b < 10;
+    const bool aBlank = field[0] == ' ', bBlank = field[1] == ' ';
+    const bool ok = c < 10 && ((bDigit && (aDigit || aBlank)) || (bBlank && aBlank));
+    const long value = (aDigit ? long(a) * 100 : 0) + (bDigit ? long(b) * 10 : 0) + long(c);
+    return ok ? value : -1;
+}
+
+// True when some byte of word is `byte` (the exact answer for "some").
+constexpr bool HasByte(std::uint64_t word, unsigned char byte) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101;
+    const std::uint64_t x = word ^ (kOnes * byte);
+    return ((x - kOnes) & ~x & (kOnes << 7)) != 0;
+}
+
 // A line exactly as the writer forms it ("%8s    %3d   %5.1lf" with an
 // eight-character date and no sign): parsed by position, as the general
 // pass below would parse it. False, with record untouched, for any other
@@ -503,15 +522,19 @@ inline bool ParseWrittenLine(const char* text, std::size_t n, SolarRecord& recor
     // Columns: date 0-7, blanks 8-11, spots 12-14, blanks 15-17, then the
     // flux's whole part, a point and one decimal.
     if (n < 23 || n > 34) return false;
-    bool ok = true;
-    for (std::size_t k = 0; k < 8; ++k) ok &= text[k] != ' ';
-    for (std::size_t k = 8; k < 12; ++k) ok &= text[k] == ' ';
-    for (std::size_t k = 15; k < 18; ++k) ok &= text[k] == ' ';
+    std::uint64_t date;
+    std::memcpy(&date, text, sizeof date);
+    std::uint32_t gap;
+    std::memcpy(&gap, text + 8, sizeof gap);
+    constexpr std::uint32_t kBlanks = 0x20202020;
     const unsigned decimal = static_cast<unsigned char>(text[n - 1]) - unsigned{'0'};
-    ok &= text[n - 2] == '.' && decimal < 10;
+    const bool ok = !HasByte(date, ' ') & (gap == kBlanks) &
+                    (text[15] == ' ') & (text[16] == ' ') & (text[17] == ' ') & (text[n - 2] == '.') &
+                    (decimal < 10);
     if (!ok) return false;
-    const long spots = RightAlignedDigits(text + 12, 3);
-    const long whole = RightAlignedDigits(text + 18, n - 20);  // at most 14 digits
+    const long spots = RightAligned3(text + 12);
+    // At most 14 digits.
+    const long whole = n == 23 ? RightAligned3(text + 18) : RightAlignedDigits(text + 18, n - 20);
     if (spots < 0 || whole < 0) return false;
     record.date.fill('\0');
     std::memcpy(record.date.data(), text, 8);
