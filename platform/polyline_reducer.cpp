@@ -4,8 +4,26 @@ namespace platform {
 
 namespace {
 
-void pushDistinct(std::vector<Point>& out, Point p) {
-    if (out.empty() || !(out.back() == p)) out.push_back(p);
+int sign(int v) { return (v > 0) - (v < 0); }
+
+// Appends p, merging it with the point before when they are equal, and
+// dropping the point before when it lies on a straight line along an axis,
+// in one direction, between its neighbours: one line there walks the same
+// pixels as the two it replaces.
+void pushPoint(std::vector<Point>& out, Point p) {
+    if (!out.empty() && out.back() == p) return;
+    const std::size_t n = out.size();
+    if (n >= 2) {
+        const Point a = out[n - 2];
+        const Point b = out[n - 1];
+        const bool horizontal = a.y == b.y && b.y == p.y && sign(b.x - a.x) == sign(p.x - b.x);
+        const bool vertical = a.x == b.x && b.x == p.x && sign(b.y - a.y) == sign(p.y - b.y);
+        if (horizontal || vertical) {
+            out.back() = p;
+            return;
+        }
+    }
+    out.push_back(p);
 }
 
 }  // namespace
@@ -26,12 +44,18 @@ void reducePolyline(std::span<const Point> points, std::vector<Point>& out) {
             ++end;
         }
         if (end == n) {
-            for (std::size_t i = begin; i < n; ++i) pushDistinct(out, points[i]);
+            for (std::size_t i = begin; i < n; ++i) pushPoint(out, points[i]);
         } else {
-            pushDistinct(out, points[begin]);
-            pushDistinct(out, Point{x, low});
-            pushDistinct(out, Point{x, high});
-            pushDistinct(out, points[end - 1]);
+            // Down to the lowest and up to the highest, or the other way
+            // round when the run starts at its highest or ends at its lowest:
+            // then that extreme is a point already there.
+            const Point first = points[begin];
+            const Point last = points[end - 1];
+            const bool highFirst = first.y == high || last.y == low;
+            pushPoint(out, first);
+            pushPoint(out, Point{x, highFirst ? high : low});
+            pushPoint(out, Point{x, highFirst ? low : high});
+            pushPoint(out, last);
         }
         begin = end;
     }

@@ -8,7 +8,8 @@
 // column between the lowest and highest of them; the segments into and out of
 // the run are fixed by its first and last point. So each run of equal x is
 // replaced by its first, lowest, highest and last point, which draws the same
-// column. The last run is kept whole, because the end point of a polyline is
+// column; the lowest and highest are visited in the order that lets one of
+// them fall on the first or last point when it can. The last run is kept whole, because the end point of a polyline is
 // not drawn and whether it shows depends on the points before it in that run.
 //
 // A polygon's fill is unchanged as well: vertical edges at one x cross each
@@ -27,7 +28,8 @@
 namespace platform {
 
 // Appends the reduced polyline to out (which is cleared first). Consecutive
-// equal points are merged, since a zero-length segment draws nothing.
+// equal points are merged, since a zero-length segment draws nothing, and so
+// are lines that carry straight on along an axis (a level stretch).
 void reducePolyline(std::span<const Point> points, std::vector<Point>& out);
 
 inline std::vector<Point> reducePolyline(std::span<const Point> points) {

@@ -58,6 +58,11 @@ QtCanvas::QtCanvas(QPainter& painter, QSize deviceSize, Path path)
     painter_.setFont(defaultFont());
     painter_.setBackgroundMode(Qt::TransparentMode);
 
+    // Only a device that keeps shapes draws a batch exactly as its lines:
+    // Qt's own pixel rasteriser steps a batch's line ends differently.
+    const QPaintEngine* engine = painter_.paintEngine();
+    batchLines_ = engine != nullptr && engine->type() == QPaintEngine::Pdf;
+
     QPaintDevice* device = painter_.device();
     if (path != Path::Automatic || device == nullptr || device->devType() != QInternal::Image)
         return;
@@ -86,9 +91,13 @@ QtCanvas::QtCanvas(QPainter& painter, QSize deviceSize, Path path)
     bytesPerLine_ = image_->bytesPerLine();
 }
 
-QtCanvas::~QtCanvas() { painter_.restore(); }
+QtCanvas::~QtCanvas() {
+    flushLines();
+    painter_.restore();
+}
 
 Pen QtCanvas::selectPen(const Pen& pen) {
+    if (!(pen == pen_)) flushLines();
     const Pen previous = pen_;
     pen_ = pen;
     penArgb_ = argbOf(pen.color);
@@ -102,12 +111,14 @@ Brush QtCanvas::selectBrush(const Brush& brush) {
 }
 
 BackgroundMode QtCanvas::setBkMode(BackgroundMode mode) {
+    if (mode != bkMode_) flushLines();
     const BackgroundMode previous = bkMode_;
     bkMode_ = mode;
     return previous;
 }
 
 Color QtCanvas::setBkColor(Color color) {
+    if (color != bkColor_) flushLines();
     const Color previous = bkColor_;
     bkColor_ = color;
     bkArgb_ = argbOf(color);
@@ -298,15 +309,41 @@ void QtCanvas::lineTo(int x, int y) {
         if (image_ != nullptr) {
             strokeSegment(curX_, curY_, x, y);
         } else if (x != curX_ || y != curY_) {
-            applyPenToPainter();
-            painter_.drawLine(curX_, curY_, x, y);
+            const QLine line(curX_, curY_, x, y);
+            if (!batchLines_) {
+                applyPenToPainter();
+                painter_.drawLine(line);
+            } else {
+                if (!batchable(line)) flushLines();
+                pendingLines_.push_back(line);
+            }
         }
     }
     curX_ = x;
     curY_ = y;
 }
 
+bool QtCanvas::batchable(const QLine& line) const {
+    if (pendingLines_.empty()) return true;
+    if (pen_.style != PenStyle::Dot || bkMode_ != BackgroundMode::Opaque) return true;
+    // Each line's gaps would paint over the dots of the lines before it
+    // where they overlap: only lines along one axis, each further along
+    // than the last, cannot.
+    const QLine& last = pendingLines_.back();
+    if (line.x1() == line.x2() && last.x1() == last.x2()) return line.x1() > last.x1();
+    if (line.y1() == line.y2() && last.y1() == last.y2()) return line.y1() > last.y1();
+    return false;
+}
+
+void QtCanvas::flushLines() {
+    if (pendingLines_.empty()) return;
+    applyPenToPainter();
+    painter_.drawLines(pendingLines_.data(), static_cast<int>(pendingLines_.size()));
+    pendingLines_.clear();
+}
+
 void QtCanvas::polyline(std::span<const Point> points) {
+    flushLines();
     if (points.size() < 2 || pen_.style == PenStyle::Null) return;
     // Dots follow the path's length, so only solid lines may be shortened.
     std::span<const Point> drawn = points;
@@ -324,6 +361,7 @@ void QtCanvas::polyline(std::span<const Point> points) {
 }
 
 void QtCanvas::polygon(std::span<const Point> points) {
+    flushLines();
     if (points.size() < 2) return;
     // The fill is unchanged by the reduction whatever the pen; the outline
     // only for a solid one.
@@ -421,6 +459,7 @@ void QtCanvas::fillPolygonDirect(std::span<const Point> points, std::uint32_t ar
 // Rectangles, text, blits
 
 void QtCanvas::rectangle(int left, int top, int right, int bottom) {
+    flushLines();
     const bool outlined = pen_.style != PenStyle::Null;
     if (!outlined) {
         --right;
@@ -461,6 +500,7 @@ void QtCanvas::rectangle(int left, int top, int right, int bottom) {
 }
 
 void QtCanvas::textOut(int x, int y, std::string_view text) {
+    flushLines();
     const QString s = qText(text);
     const QFontMetrics metrics = painter_.fontMetrics();
     if (bkMode_ == BackgroundMode::Opaque)
@@ -490,6 +530,7 @@ TextMetrics QtCanvas::textMetrics() const {
 
 void QtCanvas::bitBltAnd(int x, int y, int width, int height, const Bitmap& bitmap, int srcX,
                          int srcY) {
+    flushLines();
     // Only the part that lies inside the bitmap takes part.
     const int x0 = std::max(0, -srcX);
     const int y0 = std::max(0, -srcY);

@@ -26,10 +26,20 @@
 // (printer, preview) the same operations go through QPainter's own
 // primitives, which look the same at print resolution but are not exact.
 //
+// On a PDF (the PDF option, and the printers, which are sent PDF)
+// consecutive lineTo() lines of one pen are held back and handed to QPainter
+// as one batch at the next other operation (or at the end), so that the
+// file has a grid as one path instead of one path, with the whole pen twice,
+// per line. A batch covers exactly what its lines would
+// one by one: lines of one colour only add to each other, and the opaque
+// dotted pen, whose gaps paint over what lies under them, is batched only
+// for parallel lines side by side (a grid), which do not overlap.
+//
 // The canvas saves the painter's state on construction and restores it when
 // destroyed. It holds no chart logic.
 
 #include <QFont>
+#include <QLine>
 #include <QPainter>
 #include <QRect>
 #include <QSize>
@@ -93,6 +103,10 @@ private:
     void fillPolygonDirect(std::span<const Point> points, std::uint32_t argb);
     // The QPainter pen and brush for the current ones (the indirect path).
     void applyPenToPainter();
+    // Draws the held-back lines (the indirect path); every other drawing
+    // operation and every change of the line state does this first.
+    void flushLines();
+    bool batchable(const QLine& line) const;
     std::uint32_t* row(int y) const {
         return reinterpret_cast<std::uint32_t*>(bits_ + static_cast<qsizetype>(y) * bytesPerLine_);
     }
@@ -120,6 +134,8 @@ private:
     std::uint32_t penArgb_ = 0xFF000000u;
     std::uint32_t bkArgb_ = 0xFFFFFFFFu;
     std::vector<Point> reduced_;  // reused between calls
+    std::vector<QLine> pendingLines_;  // lineTo() lines not yet drawn, in order
+    bool batchLines_ = false;  // lines are held back (on a PDF)
 
     struct Edge {
         int yTop;  // first scan line crossed (device)

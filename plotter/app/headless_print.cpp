@@ -3,6 +3,7 @@
 #include <QBuffer>
 #include <QGuiApplication>
 #include <QByteArray>
+#include <QFontDatabase>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPdfWriter>
@@ -11,6 +12,7 @@
 #include <ctime>
 #include <iostream>
 #include <string_view>
+#include <thread>
 
 #include "platform/safe_file.h"
 #include "plotter/app/headless_session.h"
@@ -70,6 +72,12 @@ std::optional<PageTime> pageTimeFromEpoch(const char* value, std::string& error)
 int printToPdf(const CommandLine& line, platform::MessageBoxes& boxes, const PageTime& time,
                bool stampTime) {
     if (!line.printOut) return kPrintUsage;
+
+    // The font database is read (every font configuration file parsed, the
+    // fonts listed) at the first use of a font, the page's first text. That
+    // takes as long as reading a long data file, so it is done meanwhile;
+    // the database may be used from any thread.
+    const std::jthread fonts([] { QFontDatabase::families(); });
 
     HeadlessSession headless(line, boxes);
     ProgramState& state = headless.state();

@@ -4,8 +4,23 @@
 #include <QPaintDevice>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
+#include <zlib.h>
 
 #include "platform/qt/qt_canvas.h"
+
+// Qt's PDF writer (behind the PDF option, the preview's printer and the
+// printers themselves) deflates every page at zlib's default level, and on a
+// long file's page, tens of thousands of short path operators, that costs
+// more than drawing it: a third of a whole --print run. The fastest level
+// makes the same page a quarter larger (still a small file) in a sixth of
+// the time. This definition stands in for zlib's own within this program
+// (an executable's definitions come first when the loader binds a
+// library's references); a caller that asks for a level of its own gets it.
+extern "C" int deflateInit_(z_streamp stream, int level, const char* version, int streamSize) {
+    if (level == Z_DEFAULT_COMPRESSION) level = Z_BEST_SPEED;
+    return deflateInit2_(stream, level, Z_DEFLATED, MAX_WBITS, 8, Z_DEFAULT_STRATEGY, version,
+                         streamSize);
+}
 
 namespace plotter::app {
 

@@ -20,7 +20,6 @@ constexpr int kWidth = 1280;
 constexpr int kHeight = 960;
 constexpr int kLeft = 21;
 constexpr int kRight = 1260;
-constexpr int kTop = 21;
 constexpr int kBottom = 420;
 
 std::int16_t s16(int v) { return static_cast<std::int16_t>(v); }
@@ -76,6 +75,14 @@ std::vector<double> randomWalk(int days, unsigned seed) {
     return v;
 }
 
+// Values held for days at a time, in coarse steps, some at the floor: runs
+// of equal y across columns and along them.
+std::vector<double> stepped(std::vector<double> v) {
+    for (std::size_t i = 0; i < v.size(); ++i)
+        v[i] = i % 97 < 40 ? 0.0 : std::round(v[i - i % 9] / 60.0) * 60.0;
+    return v;
+}
+
 // Wholly random points, x wandering both ways, some off the image.
 std::vector<Point> scattered(int n, unsigned seed) {
     std::mt19937 rng(seed);
@@ -124,6 +131,8 @@ std::vector<Dataset> datasets() {
         {"random walk, 3000 days", seriesPoints(randomWalk(3000, 3), 0.9)},
         {"close-up, 252 days", seriesPoints(solarLike(252, 4), 1.6, kLeft, kRight)},
         {"scattered points", scattered(3000, 5)},
+        {"flat stretches, 30000 days", seriesPoints(stepped(randomWalk(30000, 6)), 0.9)},
+        {"flat stretches, 252 days", seriesPoints(stepped(randomWalk(252, 8)), 0.9)},
     };
 }
 
@@ -169,9 +178,31 @@ TEST(PolylineReduction, KeepsAtMostFourPointsAColumnExceptInTheLastRun) {
 }
 
 TEST(PolylineReduction, ReplacesARunByFirstLowestHighestAndLast) {
-    const std::vector<Point> in{{1, 5}, {2, 7}, {2, 3}, {2, 9}, {2, 4}, {2, 6}, {3, 1}, {3, 1}, {4, 2}};
-    const std::vector<Point> expected{{1, 5}, {2, 7}, {2, 3}, {2, 9}, {2, 6}, {3, 1}, {4, 2}};
-    EXPECT_EQ(reducePolyline(in), expected);
+    struct Case {
+        const char* name;
+        std::vector<Point> in, expected;
+    };
+    const Case cases[] = {
+        {"lowest, then highest",
+         {{1, 5}, {2, 7}, {2, 3}, {2, 9}, {2, 4}, {2, 6}, {3, 1}, {3, 1}, {4, 2}},
+         {{1, 5}, {2, 7}, {2, 3}, {2, 9}, {2, 6}, {3, 1}, {4, 2}}},
+        {"starting at the highest", {{1, 5}, {2, 9}, {2, 3}, {2, 6}, {2, 4}, {3, 1}, {4, 2}},
+         {{1, 5}, {2, 9}, {2, 3}, {2, 4}, {3, 1}, {4, 2}}},
+        {"ending at the lowest", {{1, 5}, {2, 6}, {2, 9}, {2, 4}, {2, 3}, {3, 1}, {4, 2}},
+         {{1, 5}, {2, 6}, {2, 9}, {2, 3}, {3, 1}, {4, 2}}},
+        {"from the highest to the lowest", {{1, 5}, {2, 9}, {2, 6}, {2, 8}, {2, 3}, {3, 1}, {4, 2}},
+         {{1, 5}, {2, 9}, {2, 3}, {3, 1}, {4, 2}}},
+        {"level across columns", {{1, 5}, {2, 5}, {3, 5}, {4, 5}, {5, 2}, {6, 2}},
+         {{1, 5}, {4, 5}, {5, 2}, {6, 2}}},
+        {"one way along a column", {{1, 5}, {2, 5}, {2, 8}, {2, 9}, {3, 9}, {3, 7}, {3, 4}, {4, 1}},
+         {{1, 5}, {2, 5}, {2, 9}, {3, 9}, {3, 4}, {4, 1}}},
+        {"back along a column", {{1, 5}, {2, 5}, {2, 9}, {2, 7}, {3, 1}},
+         {{1, 5}, {2, 5}, {2, 9}, {2, 7}, {3, 1}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(reducePolyline(c.in), c.expected);
+    }
 }
 
 TEST(PolylineReduction, KeepsTheLastRunWhole) {

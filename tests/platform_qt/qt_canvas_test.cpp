@@ -2,9 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
 #include <QImage>
+#include <QPageSize>
+#include <QPdfWriter>
 #include <QPainter>
 #include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
 #include <random>
 #include <vector>
 
@@ -228,6 +236,87 @@ TEST(QtCanvas, DottedPenLeavesGapsTransparentOrInTheBackgroundColour) {
         EXPECT_EQ(image.pixel(11, 1), kWhite);
         EXPECT_EQ(image.pixel(0, 1), kWhite);
     }
+}
+
+// On a PDF, lines are held back and written in batches; the page must
+// show what the lines show one by one, each through a canvas of its own.
+// Compared as pdftoppm renders the two files (skipped without it).
+TEST(QtCanvas, BatchedPdfLinesDrawWhatTheyWouldOneByOne) {
+    struct Step {
+        Pen pen;
+        BackgroundMode mode;
+        int x0, y0, x1, y1;
+    };
+    const Pen dots{PenStyle::Dot, 1, kRed};
+    const auto opaque = BackgroundMode::Opaque;
+    const auto clear = BackgroundMode::Transparent;
+    const std::vector<Step> steps = {
+        {dots, opaque, 20, 10, 20, 200},  // a grid, side by side: one batch
+        {dots, opaque, 21, 10, 21, 200},
+        {dots, opaque, 23, 12, 23, 210},
+        {dots, opaque, 21, 11, 21, 190},  // over one before it, out of phase
+        {dots, opaque, 10, 40, 220, 40},  // across them
+        {dots, opaque, 10, 41, 220, 41},
+        {dots, opaque, 10, 30, 220, 70},  // slanting
+        {dots, clear, 0, 100, 230, 100},
+        {dots, clear, 40, 0, 40, 230},
+        {Pen{PenStyle::Solid, 1, kBlue}, clear, 0, 0, 230, 230},
+        {Pen{PenStyle::Solid, 1, kBlue}, clear, 230, 0, 0, 230},
+        {Pen{PenStyle::Solid, 3, kGreen}, opaque, 60, 120, 200, 120},
+        {dots, opaque, 80, 0, 80, 230},
+    };
+    const auto draw = [](QtCanvas& c, const Step& step) {
+        c.setBkColor(kGreen);
+        c.setBkMode(step.mode);
+        c.selectPen(step.pen);
+        c.moveTo(step.x0, step.y0);
+        c.lineTo(step.x1, step.y1);
+    };
+    const auto pdf = [&](bool oneByOne) {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QPdfWriter writer(&buffer);
+        writer.setResolution(300);
+        writer.setPageSize(QPageSize(QSizeF(1, 1), QPageSize::Inch));
+        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+        QPainter painter(&writer);
+        const QSize size(writer.width(), writer.height());
+        if (oneByOne) {
+            for (const Step& step : steps) {
+                QtCanvas canvas(painter, size);
+                draw(canvas, step);
+            }
+        } else {
+            QtCanvas canvas(painter, size);
+            for (const Step& step : steps) draw(canvas, step);
+        }
+        painter.end();
+        return bytes;
+    };
+    const QByteArray batched = pdf(false);
+    const QByteArray separate = pdf(true);
+    EXPECT_LT(batched.size(), separate.size());
+
+    const std::string folder = QDir::tempPath().toStdString();
+    const auto rendered = [&](const QByteArray& bytes, const std::string& name) -> std::optional<QImage> {
+        const std::string base = folder + "/" + name;
+        QFile file(QString::fromStdString(base + ".pdf"));
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) return std::nullopt;
+        file.close();
+        const std::string command = "pdftoppm -r 300 -png -singlefile '" + base + ".pdf' '" + base +
+                                    "' >/dev/null 2>&1";
+        if (std::system(command.c_str()) != 0) return std::nullopt;
+        QImage image(QString::fromStdString(base + ".png"));
+        std::remove((base + ".pdf").c_str());
+        std::remove((base + ".png").c_str());
+        if (image.isNull()) return std::nullopt;
+        return image;
+    };
+    const std::optional<QImage> a = rendered(batched, "hlx_batched_lines");
+    const std::optional<QImage> b = rendered(separate, "hlx_separate_lines");
+    if (!a || !b) GTEST_SKIP() << "pdftoppm is not installed";
+    EXPECT_EQ(a->convertToFormat(QImage::Format_RGB32), b->convertToFormat(QImage::Format_RGB32));
 }
 
 TEST(QtCanvas, NullPenDrawsNoLineButMoves) {
