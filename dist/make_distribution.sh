@@ -46,7 +46,7 @@ while [ $# -gt 0 ]; do
     esac
 done
 out=${out:-$build/dist}
-installer=${installer:-$build/install/app/install}
+installer=${installer:-$build/install/app/install_program}
 plotter=${plotter:-$build/plotter/app/hlx202w}
 
 fail() {

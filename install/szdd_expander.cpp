@@ -279,7 +279,8 @@ public:
     explicit SpanSource(std::span<const std::uint8_t> data) : data_(data) {}
     std::ptrdiff_t read(std::uint8_t* buffer, std::size_t capacity) override {
         std::size_t n = std::min(capacity, data_.size() - at_);
-        std::memcpy(buffer, data_.data() + at_, n);
+        // An empty span may have no storage at all, and memcpy wants one.
+        if (n > 0) std::memcpy(buffer, data_.data() + at_, n);
         at_ += n;
         return static_cast<std::ptrdiff_t>(n);
     }

@@ -8,7 +8,6 @@
 #include <cstring>
 #include <map>
 #include <optional>
-#include <ranges>
 #include <set>
 
 #include "install/install_app.h"
@@ -25,6 +24,14 @@ std::string quoted(std::string_view text) { return "\"" + std::string{text} + "\
 
 std::string systemError() { return std::strerror(errno); }
 
+// The records newest first. (std::views::reverse would do, but clang 14
+// cannot compile libstdc++ 12's views.)
+struct NewestFirst {
+    const std::vector<ManifestRecord>& records;
+    auto begin() const { return records.rbegin(); }
+    auto end() const { return records.rend(); }
+};
+
 class Undo {
 public:
     Undo(DesktopMenu& menu, RegistrationFile& registry, UninstallReport& report)
@@ -40,7 +47,7 @@ public:
                 firstPrevious.try_emplace(platform::asciiLowerCased(record.fields[0]),
                                           record.fields.size() > 2 ? std::optional<std::string>{record.fields[2]}
                                                                    : std::nullopt);
-        for (const ManifestRecord& record : std::views::reverse(records)) {
+        for (const ManifestRecord& record : NewestFirst{records}) {
             const auto& f = record.fields;
             if (record.kind == "file" && once(f[2])) {
                 file(f[2], f[0], f[1]);
@@ -66,7 +73,7 @@ public:
 
     // Shared files the installation created: gone once nothing is left in them.
     void sharedFiles(const std::vector<ManifestRecord>& records) {
-        for (const ManifestRecord& record : std::views::reverse(records)) {
+        for (const ManifestRecord& record : NewestFirst{records}) {
             if (record.kind != "shared" || !once(record.fields[0])) continue;
             const std::string& path = record.fields[0];
             // Only the files the registrations share are ever taken for shared.
@@ -87,7 +94,7 @@ public:
     }
 
     void directories(const std::vector<ManifestRecord>& records) {
-        for (const ManifestRecord& record : std::views::reverse(records)) {
+        for (const ManifestRecord& record : NewestFirst{records}) {
             if (record.kind != "dir" || !once(record.fields[0])) continue;
             const std::string& path = record.fields[0];
             if (::rmdir(path.c_str()) == 0) removed(path + "/");

@@ -1,7 +1,15 @@
 #!/usr/bin/env bash
 # Installs what the build, the tests and the GUI need from Debian's packages,
-# but only what is missing, so a second run costs nothing.
+# but only what is missing, so a second run costs nothing. With --ci also
+# what scripts/ci_checks.sh needs: clang 14 with its sanitizer and libFuzzer
+# runtimes, and the tools that check an install and build the package.
 set -euo pipefail
+ci=0
+case ${1:-} in
+  --ci) ci=1 ;;
+  "") ;;
+  *) echo "usage: scripts/setup.sh [--ci]" >&2; exit 2 ;;
+esac
 
 packages=(
   build-essential cmake ninja-build pkg-config
@@ -11,6 +19,12 @@ packages=(
   gnuplot-nox python3-matplotlib xvfb xauth locales e2fsprogs python3
   poppler-utils
 )
+if [ "$ci" = 1 ]; then
+  packages+=(
+    clang-14 libclang-rt-14-dev
+    appstream man-db libglib2.0-bin file libxml2-utils dpkg-dev
+  )
+fi
 
 missing=()
 for p in "${packages[@]}"; do

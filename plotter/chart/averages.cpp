@@ -42,22 +42,18 @@ struct DayValues {
     std::int64_t flux = 0;
 };
 
+// The store's block was checked to hold every index asked for here.
 DayValues ReadValues(const RecordStore& store, int index) {
-    SolarRecord record;
-    store.readRecord(index, record);
-    return {record.spots, WholeFlux(record.flux)};
+    return {store.spotsAt(index), WholeFlux(store.fluxAt(index))};
 }
 
 // Adds record i to a cumulative edge run of `count` records and stores minus
-// the run's mean in it; the record is read and written back whole.
+// the run's mean in it.
 void AddToRun(RecordStore& store, int index, DayValues& sum, int count) {
-    SolarRecord record;
-    if (!store.readRecord(index, record)) return;
-    sum.spots += record.spots;
-    sum.flux += WholeFlux(record.flux);
-    record.avSpots = CumulativeMean(sum.spots, count);
-    record.avFlux = CumulativeMean(sum.flux, count);
-    store.writeRecord(index, record);
+    const DayValues day = ReadValues(store, index);
+    sum.spots += day.spots;
+    sum.flux += day.flux;
+    store.setAveragesAt(index, CumulativeMean(sum.spots, count), CumulativeMean(sum.flux, count));
 }
 
 }  // namespace
@@ -96,18 +92,9 @@ bool ComputeAverages(RecordStore& store, const PlotSettings& settings,
             sum.flux += day.flux;
         }
         for (int i = L; i <= n + L - N; ++i) {
-            // Record i is read some work ahead of writing it back: copying a
-            // record in right after copying it out stalls the processor, and
-            // the two window reads in between about halve this loop's time.
-            SolarRecord record;
-            const bool storing = i <= n && store.readRecord(i, record);
+            if (i <= n) store.setAveragesAt(i, FullMean(sum.spots, N), FullMean(sum.flux, N));
             const DayValues entering = ReadValues(store, i - L + N);
             const DayValues leaving = ReadValues(store, i - L);
-            if (storing) {
-                record.avSpots = FullMean(sum.spots, N);
-                record.avFlux = FullMean(sum.flux, N);
-                store.writeRecord(i, record);
-            }
             sum.spots += entering.spots - leaving.spots;
             sum.flux += entering.flux - leaving.flux;
         }

@@ -60,8 +60,8 @@ using CustomColors = std::array<platform::Color, kCustomColorCount>;
 class OptionDialogs {
 public:
     virtual ~OptionDialogs() = default;
-    // Shows the dialog of spec with value in its edit control. On OK returns
-    // true with the validated value (within the spec's range) in value; on
+    // Shows the number dialog described by `spec` with value in its edit. On OK
+    // returns true with the validated value (within its range) in value; on
     // Cancel returns false and leaves value alone.
     virtual bool editNumber(const NumberDialogSpec& spec, int& value, bool look3D) = 0;
     // "Grid Resolution", each group checked at its choice (none when the

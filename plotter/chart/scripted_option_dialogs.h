@@ -18,7 +18,7 @@ public:
     enum class Kind { Number, Grid, Colour };
     struct Call {
         Kind kind = Kind::Number;
-        int commandId = 0;           // Number: the spec's command
+        int commandId = 0;           // Number: the dialog's command
         int number = 0;              // Number: the value it opened with
         GridResolution grid;         // Grid: the choices it opened with
         platform::Color colour = 0;  // Colour: the colour it started at

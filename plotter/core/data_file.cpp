@@ -411,9 +411,8 @@ bool readRecords(DataFileContext& ctx, platform::InputFile& file, PieceReader& r
     return loaded;
 }
 
-}  // namespace
-
-double parseLenientDouble(std::string_view text) {
+// The body of parseLenientDouble, inline in the record pass.
+inline double LenientDouble(std::string_view text) {
     std::size_t i = 0;
     const std::size_t n = text.size();
     while (i < n && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r'))) ++i;
@@ -463,30 +462,118 @@ double parseLenientDouble(std::string_view text) {
     return value;
 }
 
+// The sun spots field, a run of characters without a blank: the usual
+// few plain digits are taken here, anything else as parseLenientLong does.
+inline std::int16_t SpotsField(std::string_view field) {
+    std::size_t i = field.size() > 0 && (field[0] == '-' || field[0] == '+') ? 1 : 0;
+    const std::size_t digits = field.size() - i;
+    if (digits == 0 || digits > 9) return platform::saturateToInt16(platform::parseLenientLong(field));
+    long value = 0;
+    for (; i < field.size(); ++i) {
+        const unsigned digit = static_cast<unsigned char>(field[i]) - unsigned{'0'};
+        if (digit > 9) return platform::saturateToInt16(platform::parseLenientLong(field));
+        value = value * 10 + static_cast<long>(digit);
+    }
+    return platform::saturateToInt16(field[0] == '-' ? -value : value);
+}
+
+// A field of `width` characters holding blanks and then at least one digit,
+// as printf right-aligns a number: its value, or -1 when it is not such a
+// field. The digits are summed without a branch on each character, the
+// number of leading blanks being what varies from line to line.
+inline long RightAlignedDigits(const char* field, std::size_t width) {
+    long value = 0;
+    bool ok = width > 0;
+    bool seenDigit = false;
+    for (std::size_t k = 0; k < width; ++k) {
+        const unsigned digit = static_cast<unsigned char>(field[k]) - unsigned{'0'};
+        const bool isDigit = digit < 10;
+        ok &= isDigit | (field[k] == ' ' && !seenDigit);
+        seenDigit |= isDigit;
+        value = isDigit ? value * 10 + static_cast<long>(digit) : value;
+    }
+    return ok && seenDigit ? value : -1;
+}
+
+// RightAlignedDigits for the usual width of three, unrolled.
+inline long RightAligned3(const char* field) {
+    const unsigned a = static_cast<unsigned char>(field[0]) - unsigned{'0'};
+    const unsigned b = static_cast<unsigned char>(field[1]) - unsigned{'0'};
+    const unsigned c = static_cast<unsigned char>(field[2]) - unsigned{'0'};
+    const bool aDigit = a < 10, bDigit = b < 10;
+    const bool aBlank = field[0] == ' ', bBlank = field[1] == ' ';
+    const bool ok = c < 10 && ((bDigit && (aDigit || aBlank)) || (bBlank && aBlank));
+    const long value = (aDigit ? long(a) * 100 : 0) + (bDigit ? long(b) * 10 : 0) + long(c);
+    return ok ? value : -1;
+}
+
+// True when some byte of word is `byte` (the exact answer for "some").
+constexpr bool HasByte(std::uint64_t word, unsigned char byte) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101;
+    const std::uint64_t x = word ^ (kOnes * byte);
+    return ((x - kOnes) & ~x & (kOnes << 7)) != 0;
+}
+
+// A line exactly as the writer forms it ("%8s    %3d   %5.1lf" with an
+// eight-character date and no sign): parsed by position, as the general
+// pass below would parse it. False, with record untouched, for any other
+// line.
+inline bool ParseWrittenLine(const char* text, std::size_t n, SolarRecord& record) {
+    // Columns: date 0-7, blanks 8-11, spots 12-14, blanks 15-17, then the
+    // flux's whole part, a point and one decimal.
+    if (n < 23 || n > 34) return false;
+    std::uint64_t date;
+    std::memcpy(&date, text, sizeof date);
+    std::uint32_t gap;
+    std::memcpy(&gap, text + 8, sizeof gap);
+    constexpr std::uint32_t kBlanks = 0x20202020;
+    const unsigned decimal = static_cast<unsigned char>(text[n - 1]) - unsigned{'0'};
+    const bool ok = !HasByte(date, ' ') & (gap == kBlanks) &
+                    (text[15] == ' ') & (text[16] == ' ') & (text[17] == ' ') & (text[n - 2] == '.') &
+                    (decimal < 10);
+    if (!ok) return false;
+    const long spots = RightAligned3(text + 12);
+    // At most 14 digits.
+    const long whole = n == 23 ? RightAligned3(text + 18) : RightAlignedDigits(text + 18, n - 20);
+    if (spots < 0 || whole < 0) return false;
+    record.date.fill('\0');
+    std::memcpy(record.date.data(), text, 8);
+    record.spots = static_cast<std::int16_t>(spots);
+    // The digits as one whole number over ten: exact, and rounded once, as
+    // the lenient read's quick path does.
+    record.flux = static_cast<double>(whole * 10 + static_cast<long>(decimal)) / 10.0;
+    return true;
+}
+
+}  // namespace
+
+double parseLenientDouble(std::string_view text) { return LenientDouble(text); }
+
 SolarRecord parseRecordLine(std::string_view line) {
     line = withoutLineEnd(line);
     SolarRecord record;
-    // Plain loops: the fields are a few characters each, shorter than the
-    // setup of a library search.
+    if (ParseWrittenLine(line.data(), line.size(), record)) return record;
+    // Plain loops over a pointer: the fields are a few characters each,
+    // shorter than the setup of a library search.
+    const char* const text = line.data();
     const std::size_t n = line.size();
     std::size_t i = 0;
     // A date shorter than its eight columns is written right-aligned, so it
     // starts after blanks; eight blanks are an empty date.
-    while (i < n && i < 8 && line[i] == ' ') ++i;
+    while (i < n && i < 8 && text[i] == ' ') ++i;
     if (i == 8) i = 0;
     const std::size_t dateAt = i;
-    while (i < n && line[i] != ' ') ++i;
-    record.setDate(line.substr(dateAt, i - dateAt));
+    while (i < n && text[i] != ' ') ++i;
+    record.setDate(std::string_view(text + dateAt, i - dateAt));
 
-    while (i < n && line[i] == ' ') ++i;
+    while (i < n && text[i] == ' ') ++i;
     if (i == n) return record;
     const std::size_t spotsAt = i;
-    while (i < n && line[i] != ' ') ++i;
-    record.spots =
-        platform::saturateToInt16(platform::parseLenientLong(line.substr(spotsAt, i - spotsAt)));
+    while (i < n && text[i] != ' ') ++i;
+    record.spots = SpotsField(std::string_view(text + spotsAt, i - spotsAt));
 
-    while (i < n && line[i] == ' ') ++i;
-    if (i < n) record.flux = parseLenientDouble(line.substr(i));
+    while (i < n && text[i] == ' ') ++i;
+    if (i < n) record.flux = LenientDouble(std::string_view(text + i, n - i));
     return record;
 }
 

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "plotter/core/solar_record.h"
 
@@ -33,6 +34,16 @@ public:
     // outside 0..capacity-1. Does not change lastIndex.
     bool writeRecord(int index, const SolarRecord& record);
 
+    // Single fields of slot i, for passes over every record that need one or
+    // two of them. Unchecked: i must lie in 0..capacityRecords()-1.
+    std::int16_t spotsAt(int index) const { return field<std::int16_t>(index, kSpotsAt); }
+    double fluxAt(int index) const { return field<double>(index, kFluxAt); }
+    void setAveragesAt(int index, std::int16_t avSpots, std::int16_t avFlux) {
+        unsigned char* p = slot(index);
+        std::memcpy(p + kAvSpotsAt, &avSpots, sizeof avSpots);
+        std::memcpy(p + kAvFluxAt, &avFlux, sizeof avFlux);
+    }
+
     std::size_t capacityBytes() const { return empty() ? 0 : size_; }
     std::size_t capacityRecords() const { return capacityBytes() / kRecordBytes; }
 
@@ -56,6 +67,25 @@ public:
     bool cutShort = false;
 
 private:
+    // Record layout in the block: date[10], spots (int16), flux (double),
+    // avSpots (int16), avFlux (int16): 24 bytes with no padding.
+    static constexpr std::size_t kDateAt = 0;
+    static constexpr std::size_t kSpotsAt = 10;
+    static constexpr std::size_t kFluxAt = 12;
+    static constexpr std::size_t kAvSpotsAt = 20;
+    static constexpr std::size_t kAvFluxAt = 22;
+    static_assert(kAvFluxAt + sizeof(std::int16_t) == kRecordBytes);
+
+    unsigned char* slot(int index) const {
+        return block_ + static_cast<std::size_t>(index) * kRecordBytes;
+    }
+    template <typename T>
+    T field(int index, std::size_t at) const {
+        T value;
+        std::memcpy(&value, slot(index) + at, sizeof value);
+        return value;
+    }
+
     bool allocationRefused();
 
     unsigned char* block_ = nullptr;
@@ -63,11 +93,56 @@ private:
     int failuresPending_ = 0;
 };
 
+// Inline: the reader, the averaging and the writers call these once a record.
+inline bool RecordStore::readRecord(int index, SolarRecord& out) const {
+    if (empty() || index < 0 || index > lastIndex) return false;
+    // lastIndex is the caller's; never read past the block whatever it says.
+    if (static_cast<std::size_t>(index) >= capacityRecords()) return false;
+    const unsigned char* p = slot(index);
+    std::memcpy(out.date.data(), p + kDateAt, out.date.size());
+    out.date.back() = '\0';
+    std::memcpy(&out.spots, p + kSpotsAt, sizeof out.spots);
+    std::memcpy(&out.flux, p + kFluxAt, sizeof out.flux);
+    std::memcpy(&out.avSpots, p + kAvSpotsAt, sizeof out.avSpots);
+    std::memcpy(&out.avFlux, p + kAvFluxAt, sizeof out.avFlux);
+    return true;
+}
+
+inline bool RecordStore::writeRecord(int index, const SolarRecord& record) {
+    if (empty() || index < 0 || static_cast<std::size_t>(index) >= capacityRecords()) return false;
+    unsigned char* p = slot(index);
+    std::memcpy(p + kDateAt, record.date.data(), record.date.size());
+    p[kDateAt + record.date.size() - 1] = '\0';
+    std::memcpy(p + kSpotsAt, &record.spots, sizeof record.spots);
+    std::memcpy(p + kFluxAt, &record.flux, sizeof record.flux);
+    std::memcpy(p + kAvSpotsAt, &record.avSpots, sizeof record.avSpots);
+    std::memcpy(p + kAvFluxAt, &record.avFlux, sizeof record.avFlux);
+    return true;
+}
+
 // The extremes rule: tracks the highest and lowest sun spots and flux over
 // records offered in index order; among equal values the later record wins.
 class ExtremesTracker {
 public:
-    void offer(int index, const SolarRecord& record);
+    void offer(int index, const SolarRecord& record) {
+        const auto i = static_cast<std::int16_t>(index);
+        if (record.spots <= loSpots_) {
+            loSpots_ = record.spots;
+            loSpotsIndex_ = i;
+        }
+        if (record.spots >= hiSpots_) {
+            hiSpots_ = record.spots;
+            hiSpotsIndex_ = i;
+        }
+        if (record.flux <= loFlux_) {
+            loFlux_ = record.flux;
+            loFluxIndex_ = i;
+        }
+        if (record.flux >= hiFlux_) {
+            hiFlux_ = record.flux;
+            hiFluxIndex_ = i;
+        }
+    }
     // Writes the four indexes (−1 where nothing qualified) into the store.
     void applyTo(RecordStore& store) const;
 

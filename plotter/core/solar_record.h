@@ -2,6 +2,7 @@
 // One day of the data file, as the record store holds it.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -18,9 +19,17 @@ struct SolarRecord {
     std::int16_t avSpots = 0;
     std::int16_t avFlux = 0;
 
-    std::string_view dateText() const;
+    std::string_view dateText() const {
+        std::size_t n = 0;
+        while (n < date.size() - 1 && date[n] != '\0') ++n;
+        return std::string_view(date.data(), n);
+    }
     // Stores the first 9 characters of text (a longer date is cut).
-    void setDate(std::string_view text);
+    void setDate(std::string_view text) {
+        date.fill('\0');
+        const std::size_t n = text.size() < date.size() - 1 ? text.size() : date.size() - 1;
+        for (std::size_t i = 0; i < n; ++i) date[i] = text[i];
+    }
 };
 
 // The size of one record in the store's block, in bytes.

@@ -20,6 +20,7 @@
 #include "plotter/core/plot_settings.h"
 #include "plotter/core/point_array.h"
 #include "plotter/core/record_store.h"
+#include "plotter/hlxdata/averages_csv.h"
 #include "plotter/hlxdata/solar_commands.h"
 #include "plotter/hlxdata/command_input.h"
 #include "plotter/hlxdata/solar_import.h"
@@ -34,32 +35,6 @@ constexpr const char* kApplicationTitle = "HLX 2.02W Solar Data Plot Utility";
 std::string number(long value) { return platform::formatInteger(value); }
 
 std::string oneDecimal(double value) { return platform::formatFixed(value, 1); }
-
-// Writes value at out, returning the end; room for 20 characters.
-char* putInteger(char* out, long value) { return std::to_chars(out, out + 24, value).ptr; }
-
-// As oneDecimal, without the general conversion where the rounding is plain
-// (a value not within a hair of a tie, of a size where that hair is wide);
-// room for 16 characters there, else the general text is appended to slow.
-char* putOneDecimal(char* out, double value, std::string& slow) {
-    const double tenths = std::fabs(value) * 10.0;
-    if (std::isfinite(value) && tenths < 1e9) {
-        const double whole = std::floor(tenths);
-        const double fraction = tenths - whole;
-        if (std::fabs(fraction - 0.5) > 1e-6) {
-            const long rounded = static_cast<long>(whole) + (fraction > 0.5 ? 1 : 0);
-            if (std::signbit(value)) *out++ = '-';
-            out = putInteger(out, rounded / 10);
-            *out++ = '.';
-            *out++ = static_cast<char>('0' + rounded % 10);
-            return out;
-        }
-    }
-    slow = oneDecimal(value);
-    return out;
-}
-
-
 
 // Everything the reader and the writer work on, with default settings.
 struct Session {
@@ -183,15 +158,6 @@ bool isStaggerDate(std::string_view text) {
     return true;
 }
 
-std::string csvField(std::string_view text) {
-    std::string quoted = "\"";
-    for (char c : text) {
-        if (c == '"') quoted += '"';
-        quoted += c;
-    }
-    return quoted + "\"";
-}
-
 int infoCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     CommandLine line(args, {}, true);
     std::string file = line.file("info");
@@ -249,52 +215,7 @@ int averagesCommand(const std::vector<std::string>& args, std::ostream& out, std
     platform::NoWaitCursor cursor;
     plotter::ComputeAverages(session.store, settings, cursor);
 
-    // The lines are gathered and handed to the stream in large pieces: a
-    // stream call per field costs more than the rest of the command.
-    static constexpr std::size_t kBlock = 65536;
-    static constexpr std::size_t kLineRoom = 128;  // a line without quoting
-    std::string block;
-    block.reserve(kBlock + kLineRoom);
-    block = "index,date,spots,flux,avSpots,avFlux\n";
-    std::string slowFlux;
-    char row[kLineRoom];
-    for (int i = 0; i < session.recordCount(); ++i) {
-        plotter::SolarRecord record;
-        if (!session.store.readRecord(i, record)) break;
-        const std::string_view date = record.dateText();
-        char* p = putInteger(row, i);
-        *p++ = ',';
-        bool plain = true;
-        for (const char c : date) plain = plain && c != ',' && c != '"';
-        if (plain) {
-            p = std::copy(date.begin(), date.end(), p);
-        } else {
-            block.append(row, p);
-            p = row;
-            block += csvField(date);
-        }
-        *p++ = ',';
-        p = putInteger(p, record.spots);
-        *p++ = ',';
-        slowFlux.clear();
-        p = putOneDecimal(p, record.flux, slowFlux);
-        if (!slowFlux.empty()) {
-            block.append(row, p);
-            p = row;
-            block += slowFlux;
-        }
-        *p++ = ',';
-        p = putInteger(p, record.avSpots);
-        *p++ = ',';
-        p = putInteger(p, record.avFlux);
-        *p++ = '\n';
-        block.append(row, p);
-        if (block.size() >= kBlock) {
-            out.write(block.data(), static_cast<std::streamsize>(block.size()));
-            block.clear();
-        }
-    }
-    out.write(block.data(), static_cast<std::streamsize>(block.size()));
+    writeAveragesCsv(session.store, out);
     return 0;
 }
 

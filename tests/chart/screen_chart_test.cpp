@@ -348,7 +348,6 @@ struct Drawn {
     Pen pen;
     platform::Brush brush;
     std::vector<Point> points;
-    friend bool operator==(const Drawn&, const Drawn&) = default;
 };
 
 std::vector<Drawn> DrawnSeries(const RecordingCanvas& canvas) {

@@ -126,6 +126,51 @@ TEST(RecordLine, RecordsRoundTripThroughTheirText) {
     EXPECT_EQ(recordLine("04/18/91", 153, 201.36).size(), 23u);
 }
 
+TEST(RecordLine, WrittenLayoutReadsAsTheGeneralPass) {
+    // Lines in the writer's own columns are read by position; a blank after
+    // the flux takes any line off that path without changing what it means,
+    // so both reads must agree, byte for byte and bit for bit.
+    struct Case {
+        const char* line;
+        const char* date;
+        int spots;
+        double flux;
+    };
+    const Case cases[] = {
+        {"01/01/95     73    82.4", "01/01/95", 73, 82.4},
+        {"12/31/99      0     0.0", "12/31/99", 0, 0.0},
+        {"12/31/99    999 99999.9", "12/31/99", 999, 99999.9},
+        {"01/01/95      7   100.05", "01/01/95", 7, 100.05},
+        {"01/01/95     73 12345678901234.5", "01/01/95", 73, 12345678901234.5},
+        {"01/01/95     73 123456789012345.5", "01/01/95", 73, 123456789012345.5},
+        {"01/01/95    -73    82.4", "01/01/95", -73, 82.4},
+        {"01/01/95     73   -82.4", "01/01/95", 73, -82.4},
+        {"01/01/95    1 3    82.4", "01/01/95", 1, 3.0},
+        {"01/01/95    7      82.4", "01/01/95", 7, 82.4},
+        {"01/01/95    073    82.4", "01/01/95", 73, 82.4},
+        {"01/01/95     73  1 2.4", "01/01/95", 73, 1.0},
+        {"01/01/95     73 1 82.4", "01/01/95", 73, 1.0},
+        {"01/01/95     73    8 .4", "01/01/95", 73, 8.0},
+        {"01/01/95     73   1e2.5", "01/01/95", 73, 100.0},
+        {"01/01/95     73    82.x", "01/01/95", 73, 82.0},
+        {"01,01\"95     73    82.4", "01,01\"95", 73, 82.4},
+        {" 1/01/95     73    82.4", "1/01/95", 73, 82.4},
+        {"01/01/95\t    73    82.4", "01/01/95\t", 73, 82.4},
+        {"01/01/95     73\t   82.4", "01/01/95", 73, 82.4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        const SolarRecord r = parseRecordLine(c.line);
+        const SolarRecord general = parseRecordLine(std::string(c.line) + " ");
+        EXPECT_EQ(r.date, general.date);
+        EXPECT_EQ(r.spots, general.spots);
+        EXPECT_EQ(std::memcmp(&r.flux, &general.flux, sizeof r.flux), 0);
+        EXPECT_EQ(r.dateText(), c.date);
+        EXPECT_EQ(r.spots, c.spots);
+        EXPECT_EQ(r.flux, c.flux);
+    }
+}
+
 // Restores the process locale however the test ends.
 class GermanLocale {
 public:

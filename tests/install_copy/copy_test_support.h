@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -95,10 +96,14 @@ private:
 
 // An SZDD file made by hand: header with mode and declared length, then body.
 inline Bytes szdd(std::uint32_t declared, const Bytes& body, std::uint8_t mode = 'A') {
-    Bytes out = {0x53, 0x5A, 0x44, 0x44, 0x88, 0xF0, 0x27, 0x33, mode, 0,
-                 static_cast<std::uint8_t>(declared), static_cast<std::uint8_t>(declared >> 8),
-                 static_cast<std::uint8_t>(declared >> 16), static_cast<std::uint8_t>(declared >> 24)};
-    out.insert(out.end(), body.begin(), body.end());
+    const std::uint8_t header[] = {
+        0x53, 0x5A, 0x44, 0x44, 0x88, 0xF0, 0x27, 0x33, mode, 0,
+        static_cast<std::uint8_t>(declared), static_cast<std::uint8_t>(declared >> 8),
+        static_cast<std::uint8_t>(declared >> 16), static_cast<std::uint8_t>(declared >> 24)};
+    // Sized once and filled: GCC 12 at -O3 misreads a vector grown by insert.
+    Bytes out(sizeof header + body.size());
+    std::copy(std::begin(header), std::end(header), out.begin());
+    std::copy(body.begin(), body.end(), out.begin() + sizeof header);
     return out;
 }
 

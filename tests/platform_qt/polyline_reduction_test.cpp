@@ -20,7 +20,6 @@ constexpr int kWidth = 1280;
 constexpr int kHeight = 960;
 constexpr int kLeft = 21;
 constexpr int kRight = 1260;
-constexpr int kTop = 21;
 constexpr int kBottom = 420;
 
 std::int16_t s16(int v) { return static_cast<std::int16_t>(v); }

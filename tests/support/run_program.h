@@ -18,6 +18,22 @@
 
 namespace testsupport {
 
+// A program built with AddressSanitizer reserves terabytes of address space
+// for its shadow memory, so no address-space limit can apply to it. The
+// tests are built as the programs are, so the sanitizer build runs them
+// without the limit (the other builds keep it).
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool kAddressSpaceLimitApplies = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+inline constexpr bool kAddressSpaceLimitApplies = false;
+#else
+inline constexpr bool kAddressSpaceLimitApplies = true;
+#endif
+#else
+inline constexpr bool kAddressSpaceLimitApplies = true;
+#endif
+
 struct ProgramRun {
     int exitCode = -1;  // -1 when a signal ended the program
     int signal = 0;     // the signal that ended it, else 0
@@ -58,7 +74,7 @@ inline ProgramRun runProgram(const std::string& program, const std::vector<std::
             // EPIPE instead of killing the writer.
             ::signal(SIGPIPE, SIG_IGN);
         }
-        if (setup.addressSpaceBytes != 0) {
+        if (setup.addressSpaceBytes != 0 && kAddressSpaceLimitApplies) {
             const rlimit limit{setup.addressSpaceBytes, setup.addressSpaceBytes};
             ::setrlimit(RLIMIT_AS, &limit);
         }

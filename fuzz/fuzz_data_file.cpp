@@ -1,0 +1,52 @@
+// The data file reader over any bytes: the first byte chooses whether the
+// reader's questions (converting a version-1 file) are answered Yes and
+// whether the stagger plot samples the lines; the rest is the file.
+
+#include <cstddef>
+#include <cstdint>
+#include <fstream>
+#include <string>
+
+#include "fuzz/fuzz_files.h"
+#include "platform/scripted_message_boxes.h"
+#include "platform/recording_wait_cursor.h"
+#include "plotter/core/data_file.h"
+
+namespace {
+
+class NoView final : public plotter::DataFileView {
+public:
+    plotter::PointArray& points() override { return points_; }
+
+private:
+    plotter::PointArray points_;
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size == 0) return 0;
+    const std::uint8_t mode = data[0];
+    std::string path = fuzz::scratchFile("GRAPH.DAT");
+    if (!fuzz::writeBytes(path, data + 1, size - 1)) return 0;
+
+    plotter::RecordStore store;
+    plotter::PlotSettings settings;
+    if (mode & 2) {
+        settings.StaggerPlot = 1;
+        settings.StaggerPlotDays = static_cast<std::int16_t>(1 + (mode >> 4));
+        settings.StaggerPlotStartDay = "01/01/95";
+    }
+    platform::ScriptedMessageBoxes boxes("fuzz");
+    if (mode & 1) boxes.setDefaultAnswer(platform::MB_YESNO, platform::IDYES);
+    platform::RecordingWaitCursor cursor;
+    NoView view;
+    plotter::DataFileContext ctx{store, settings, path, boxes, cursor, view};
+    if (plotter::readDataFile(ctx)) {
+        // What was read is written back, as Save would.
+        plotter::saveDataFile(ctx);
+    }
+    // Every path through the reader gives the arrow back.
+    if (cursor.waiting()) __builtin_trap();
+    return 0;
+}

@@ -1,0 +1,14 @@
+// The importer's reader of the 10.7 cm flux table over any text, merged
+// with a few real lines of the sunspot series.
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "fuzz/import_sources.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    fuzz::importBoth(fuzz::kSunspotLines, text);
+    return 0;
+}
