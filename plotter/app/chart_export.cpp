@@ -17,6 +17,7 @@
 #include "platform/number_text.h"
 #include "platform/qt/qt_color.h"
 #include "platform/safe_file.h"
+#include "plotter/app/headless_print.h"
 #include "plotter/app/headless_render.h"
 #include "plotter/app/headless_session.h"
 
@@ -239,7 +240,8 @@ QByteArray exportChartBytes(const ExportChart& chart, ExportFormat format, int w
     return bytes;
 }
 
-int exportToFile(const CommandLine& line, platform::MessageBoxes& boxes) {
+int exportToFile(const CommandLine& line, platform::MessageBoxes& boxes,
+                 const std::optional<PageTime>& pdfTime) {
     if (!line.exportOut) return kRenderUsage;
     const auto format = exportFormatOf(*line.exportOut);
     if (!format) return kRenderUsage;
@@ -263,7 +265,8 @@ int exportToFile(const CommandLine& line, platform::MessageBoxes& boxes) {
         return kRenderDataUnusable;
     }
 
-    const QByteArray bytes = exportChartBytes(*build.chart, *format, line.width, line.height);
+    QByteArray bytes = exportChartBytes(*build.chart, *format, line.width, line.height);
+    if (pdfTime && *format == ExportFormat::Pdf) stampPdfCreationDate(bytes, *pdfTime);
     if (bytes.isEmpty()) {
         boxes.show("Could Not Draw The Chart\n" + *line.exportOut, kExportCaption,
                    platform::MB_ICONSTOP);
