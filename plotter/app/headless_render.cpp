@@ -1,10 +1,14 @@
 #include "plotter/app/headless_render.h"
 
+#include <QBuffer>
+#include <QByteArray>
 #include <QPainter>
 #include <iostream>
+#include <string_view>
 
 #include "platform/qt/qt_canvas.h"
 #include "platform/qt/qt_color.h"
+#include "platform/safe_file.h"
 #include "plotter/app/headless_session.h"
 
 namespace plotter::app {
@@ -33,8 +37,19 @@ int renderToFile(const CommandLine& line, platform::MessageBoxes& boxes) {
     if (!line.renderOut) return kRenderUsage;
     const RenderResult result = renderChart(line, boxes);
     if (result.exitCode != kRenderOk) return result.exitCode;
-    if (!result.image.save(QString::fromStdString(*line.renderOut), "PNG", kFastPngQuality)) {
-        std::cerr << "hlx202w: could not write " << *line.renderOut << '\n';
+    // Encoded in memory and saved as every other output is: no hang on a
+    // FIFO, no write over a protected file, the old file kept on failure.
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    std::string error;
+    if (!result.image.save(&buffer, "PNG", kFastPngQuality) ||
+        !platform::writeFileSafely(*line.renderOut,
+                                   std::string_view(png.constData(), std::size_t(png.size())),
+                                   &error)) {
+        std::cerr << "hlx202w: could not write " << *line.renderOut;
+        if (!error.empty()) std::cerr << ": " << error;
+        std::cerr << '\n';
         return kRenderDataUnusable;
     }
     return kRenderOk;

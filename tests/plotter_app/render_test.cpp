@@ -2,6 +2,7 @@
 // program's exit codes.
 
 #include <QImage>
+#include <sys/stat.h>
 #include <filesystem>
 
 #include "app_fixture.h"
@@ -84,6 +85,40 @@ TEST_F(AppTest, AMissingDataFileEndsWithExitCode1AndItsMessage) {
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_FALSE(fs::exists(dir.file("out.png")));
     EXPECT_NE(run.err.find("ReadData: Could Not Open Data File\n"), std::string::npos) << run.err;
+}
+
+TEST_F(AppTest, ThePngIsSavedWithoutHangingOrReplacingWhatItMustNot) {
+    // A FIFO without a reader would hold the program in its open; a file
+    // with no write permission stays as it is; a link keeps leading to its
+    // target, which gets the picture.
+    writeSettings();
+    writeData("r.dat", 200);
+    ASSERT_EQ(::mkfifo(dir.file("pipe.png").c_str(), 0644), 0);
+    testsupport::writeText(dir.file("kept.png"), "old");
+    ASSERT_EQ(::chmod(dir.file("kept.png").c_str(), 0444), 0);
+    fs::create_symlink("target.png", dir.file("link.png"));
+    const struct {
+        const char* out;
+        int exitCode;
+        const char* reason;
+    } cases[] = {
+        {"pipe.png", 1, "Not a regular file"},
+        {"kept.png", 1, "Permission denied"},
+        {"link.png", 0, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.out);
+        testsupport::ProgramSetup setup;
+        setup.seconds = 5;
+        const ProgramRun run = runProgram(HLX202W_PROGRAM, {"--render", c.out, "r.dat"}, setup);
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
+        EXPECT_NE(run.err.find(c.reason), std::string::npos) << run.err;
+    }
+    EXPECT_TRUE(fs::is_fifo(dir.file("pipe.png")));
+    EXPECT_EQ(testsupport::readText(dir.file("kept.png")), "old");
+    EXPECT_TRUE(fs::is_symlink(dir.file("link.png")));
+    QImage image;
+    EXPECT_TRUE(image.load(QString::fromStdString(dir.file("target.png"))));
 }
 
 }  // namespace
