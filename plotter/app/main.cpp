@@ -2,8 +2,10 @@
 // (--export: the chart for sharing; --print: its printed page as a PDF).
 
 #include <QGuiApplication>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <iostream>
 #include <new>
@@ -48,8 +50,13 @@ int main(int argc, char** argv) {
         return kRenderUsage;
     }
     if (parsed.line->help || parsed.line->version) {
+        errno = 0;
         std::cout << (parsed.line->help ? usageText() : versionText()) << std::flush;
-        return std::cout ? 0 : 1;
+        if (std::cout) return 0;
+        // Lost on a full disk or a closed pipe: a failure, and said so.
+        const int code = errno != 0 ? errno : EIO;
+        std::cerr << "hlx202w: could not write to standard output\n" << std::strerror(code) << '\n';
+        return 1;
     }
 
     if (parsed.line->renderOut) {

@@ -174,6 +174,30 @@ TEST(CommandLine, OwnOptionsEndTheProgramWithoutADisplay) {
     }
 }
 
+// Help or the version lost on a full disk or a closed pipe is a failure,
+// said as one, not a silent exit.
+TEST(CommandLine, HelpAndVersionNotWrittenFailWithAMessage) {
+    for (const char* option : {"--help", "--version"}) {
+        for (const bool closedPipe : {false, true}) {
+            SCOPED_TRACE(std::string(option) + (closedPipe ? " closed pipe" : " full disk"));
+            testsupport::ProgramSetup setup;
+            setup.unset = {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"};
+            if (closedPipe) {
+                setup.closedStdout = true;
+            } else {
+                setup.stdoutPath = "/dev/full";
+            }
+            const testsupport::ProgramRun run =
+                testsupport::runProgram(HLX202W_PROGRAM, {option}, setup);
+            EXPECT_EQ(run.signal, 0);
+            EXPECT_EQ(run.exitCode, 1);
+            EXPECT_NE(run.err.find("hlx202w: could not write to standard output\n"),
+                      std::string::npos)
+                << run.err;
+        }
+    }
+}
+
 // A window without a screen is refused with a message, not a Qt abort.
 TEST(CommandLine, TheWindowWithoutADisplayFailsWithAMessage) {
     testsupport::ProgramSetup setup;
