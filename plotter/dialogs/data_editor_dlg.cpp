@@ -98,6 +98,28 @@ private:
 
 namespace {
 
+// A list box of one column and one selection: Left and Right move the
+// selection as Up and Down do, and Ctrl with a click or Space selects a
+// line rather than leaving none selected.
+class EditorListView final : public QListView {
+public:
+    using QListView::QListView;
+
+protected:
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override {
+        if (action == MoveLeft) action = MoveUp;
+        if (action == MoveRight) action = MoveDown;
+        return QListView::moveCursor(action, modifiers);
+    }
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
+                                                         const QEvent* event) const override {
+        const QItemSelectionModel::SelectionFlags flags = QListView::selectionCommand(index, event);
+        if (index.isValid() && (flags & QItemSelectionModel::Deselect))
+            return QItemSelectionModel::ClearAndSelect;
+        return flags;
+    }
+};
+
 // Draws a line's tab-separated columns at the list's default tab stops,
 // every 32 dialog units.
 class TabStopDelegate final : public QStyledItemDelegate {
@@ -193,7 +215,7 @@ CDataEditorDlg::CDataEditorDlg(QWidget* parent, const DataEditorContext& context
     addStatic(0, "Sun Spots", 64, 10, 36, 8);
     addStatic(0, "Solar Flux", 98, 10, 38, 8);
 
-    list_ = new QListView(this);
+    list_ = new EditorListView(this);
     list_->setGeometry(dialogRect(9, 21, 129, 202));
     nameControl(list_, kIdList, "Date, Sun Spots, Solar Flux");
     list_->setFocusPolicy(Qt::StrongFocus);
