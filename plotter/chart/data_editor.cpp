@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "platform/ansi_text.h"
 #include "platform/number_text.h"
 
 namespace plotter {
@@ -44,6 +45,17 @@ std::string storedDate(std::string_view typed) {
     std::string date;
     appendPadded(date, trimmedTypedDate(typed).substr(0, kMaxTypedDateChars), kDateColumnChars);
     return date;
+}
+
+// The start of a line that the count dialog shows: kDateColumnChars bytes,
+// as a date is measured, and the rest of a UTF-8 letter begun within them,
+// which would otherwise show as a broken character.
+std::string_view dateColumn(std::string_view line) {
+    if (line.size() <= kDateColumnChars || !platform::isValidUtf8(line))
+        return line.substr(0, kDateColumnChars);
+    std::size_t end = kDateColumnChars;
+    while (end < line.size() && (static_cast<unsigned char>(line[end]) & 0xC0) == 0x80) ++end;
+    return line.substr(0, end);
 }
 
 std::size_t bytesFor(int records) {
@@ -162,7 +174,7 @@ void DataEditor::insert() {
     if (!selectedOrTell(s)) return;
     int asked = 1;
     if (!prompts_.recordCount(DataEditorPrompts::CountMode::Insert, s,
-                              std::string_view(list_.line(s)).substr(0, kDateColumnChars), asked))
+                              dateColumn(list_.line(s)), asked))
         return;
 
     RecordStore& store = ctx_.store;
@@ -202,7 +214,7 @@ void DataEditor::remove() {
     if (!selectedOrTell(s)) return;
     int asked = 1;
     if (!prompts_.recordCount(DataEditorPrompts::CountMode::Delete, s,
-                              std::string_view(list_.line(s)).substr(0, kDateColumnChars), asked))
+                              dateColumn(list_.line(s)), asked))
         return;
     const int wanted = std::clamp(asked, 0, kMaxRecordCount);
 

@@ -283,6 +283,22 @@ TEST(DataEditor, TheDialogsSeeTheSelectedLineAndTheRecord) {
                                                            "add |0|0.000000"}));
 }
 
+// The count dialog shows the line's first eight bytes, as a record's date
+// is measured, but never half a letter: one beyond plain ASCII that begins
+// within them is shown whole.
+TEST(DataEditor, TheCountDialogNeverSeesHalfALetter) {
+    EditorRig rig(4, 4);
+    rig.list.select(1);
+    rig.prompts.entries.push_back(RecordEntry{"01/01/9\xc3\x89", 1, 1.0});
+    rig.editor.editSelected();
+    ASSERT_EQ(at(rig.store, 1).dateText(), "01/01/9\xc3\x89");
+    rig.prompts.shown.clear();
+    rig.editor.insert();
+    rig.editor.remove();
+    EXPECT_EQ(rig.prompts.shown, (std::vector<std::string>{"insert 1 [01/01/9\xc3\x89] 1",
+                                                           "delete 1 [01/01/9\xc3\x89] 1"}));
+}
+
 TEST(DataEditor, EditKeepsTheAveragesAddAndInsertStartAtZero) {
     EditorRig rig(4, 4);
     rig.list.select(1);
