@@ -1,5 +1,9 @@
 #include "plotter/hlxdata/command_input.h"
 
+#include <istream>
+
+#include "platform/number_text.h"
+
 namespace hlxdata {
 
 void showReason(std::ostream& err, const std::string& reason) { err << reason << '\n'; }
@@ -38,6 +42,32 @@ bool openSource(platform::InputFile& in, const std::string& path, const char* wh
                platform::MB_ICONSTOP);
     showReason(err, in.errorText());
     return false;
+}
+
+bool importSources(const std::string& sunspotPath, const std::string& fluxPath,
+                   const char* caption, const std::optional<ImportOptions>& options,
+                   platform::MessageBoxes& boxes, std::ostream& err, SolarImportResult& result) {
+    platform::InputFile sunspotFile, fluxFile;
+    if (!openSource(sunspotFile, sunspotPath, "Sunspot", caption, boxes, err)) return false;
+    if (!openSource(fluxFile, fluxPath, "Flux", caption, boxes, err)) return false;
+    InputFileBuffer sunspotBuffer(sunspotFile), fluxBuffer(fluxFile);
+    std::istream sunspots(&sunspotBuffer), flux(&fluxBuffer);
+    if (options) result = importSolarData(sunspots, flux, *options);
+    if (sunspotBuffer.failed() || fluxBuffer.failed()) {
+        boxes.show("Could Not Read The Source Files", caption, platform::MB_ICONSTOP);
+        showReason(err, (sunspotBuffer.failed() ? sunspotFile : fluxFile).errorText());
+        return false;
+    }
+    return true;
+}
+
+void reportSkipped(std::ostream& out, const SolarImportResult& result) {
+    using platform::formatInteger;
+    out << "days skipped for a missing value: " << formatInteger(result.skippedDays) << '\n';
+    out << "malformed lines skipped: "
+        << formatInteger(result.malformedSunspotLines + result.malformedFluxLines) << " (sunspots "
+        << formatInteger(result.malformedSunspotLines) << ", flux "
+        << formatInteger(result.malformedFluxLines) << ")\n";
 }
 
 }  // namespace hlxdata

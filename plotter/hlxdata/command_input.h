@@ -4,14 +4,20 @@
 // a file that cannot be opened is told by the program's message and, on the
 // line after it, the system's reason.
 
+#include <optional>
 #include <ostream>
 #include <streambuf>
 #include <string>
 
 #include "platform/message_box.h"
 #include "platform/safe_file.h"
+#include "platform/wait_cursor.h"
 #include "plotter/core/data_file.h"
+#include "plotter/core/plot_settings.h"
 #include "plotter/core/point_array.h"
+#include "plotter/core/record_store.h"
+#include "plotter/hlxdata/solar_import.h"
+#include "plotter/res/strings.h"
 
 namespace hlxdata {
 
@@ -39,6 +45,36 @@ private:
 // twice). True when the store holds the file (perhaps no records).
 bool readDataFileArgument(plotter::DataFileContext& ctx, std::ostream& err);
 
+// A data file read with the plotter's reader and default settings; its
+// messages go to err as "CAPTION: text", its questions are answered Yes
+// only with answerYes.
+struct LoadedFile {
+    LoadedFile(std::string path, bool answerYes, std::ostream& err)
+        : dataFilePath(std::move(path)), boxes(plotter::res::kApplicationTitle, answerYes, err),
+          view(err), err_(err) {}
+
+    plotter::DataFileContext context() {
+        return plotter::DataFileContext{store, settings, dataFilePath, boxes, cursor, view};
+    }
+    // The reader leaves the store empty after every failure; a file with
+    // the header alone is loaded, with no records. "-" reads standard input.
+    bool read() {
+        auto ctx = context();
+        return readDataFileArgument(ctx, err_);
+    }
+    int recordCount() const { return store.empty() ? 0 : store.lastIndex + 1; }
+
+    plotter::RecordStore store;
+    plotter::PlotSettings settings;
+    std::string dataFilePath;
+    platform::StreamMessageBoxes boxes;
+    platform::NoWaitCursor cursor;
+    ReasonView view;
+
+private:
+    std::ostream& err_;
+};
+
 // An input file as a stream, read in blocks; failed() tells a read error
 // from the end.
 class InputFileBuffer final : public std::streambuf {
@@ -59,5 +95,16 @@ private:
 // "Could Not Open <what> File" and the path under caption, then the reason.
 bool openSource(platform::InputFile& in, const std::string& path, const char* what,
                 const char* caption, platform::MessageBoxes& boxes, std::ostream& err);
+
+// Opens both sources and, with options given, imports the days they choose
+// into result; without, only shows that both can be opened. False after
+// the message under caption and the reason when a source cannot be opened
+// or read ("Could Not Read The Source Files").
+bool importSources(const std::string& sunspotPath, const std::string& fluxPath,
+                   const char* caption, const std::optional<ImportOptions>& options,
+                   platform::MessageBoxes& boxes, std::ostream& err, SolarImportResult& result);
+
+// The lines after an import's count of days: the days and lines skipped.
+void reportSkipped(std::ostream& out, const SolarImportResult& result);
 
 }  // namespace hlxdata
