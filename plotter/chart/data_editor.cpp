@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "platform/number_text.h"
+#include "plotter/core/message_texts.h"
 
 namespace plotter {
 
@@ -16,9 +17,6 @@ constexpr const char* kListFullText = "ListBox Would Not Hold Entire Data File!\
 constexpr const char* kListFullCaption = "Listbox Limits!";
 constexpr const char* kNoSelectionText = "Select Record in List Box First!";
 constexpr const char* kNoSelectionCaption = "No Record Selected";
-constexpr const char* kNoMemoryText = "Could Not Allocate Memory";
-constexpr const char* kCaptionGlobalAlloc = "GlobalAlloc";
-constexpr const char* kCaptionPointArray = "PointArray";
 
 // The list's lines and the count dialog show this much of a line's start.
 constexpr std::size_t kDateColumnChars = 8;
@@ -242,14 +240,14 @@ bool DataEditor::makeRoom(std::size_t growWhenAtMost, std::size_t growBy, int ne
     RecordStore& store = ctx_.store;
     if (store.capacityBytes() <= growWhenAtMost && !store.growTo(store.capacityBytes() + growBy)) {
         ctx_.cursor.showArrow();
-        ctx_.boxes.show(kNoMemoryText, kCaptionGlobalAlloc, MB_ICONSTOP);
+        ctx_.boxes.show(texts::kNoMemory, texts::kCaptionGlobalAlloc, MB_ICONSTOP);
         return false;
     }
     // The store may keep the larger block: it is never shrunk, and lastIndex
     // is what counts.
     if (!ctx_.points.growTo(static_cast<std::size_t>(newLastIndex) + 5)) {
         ctx_.cursor.showArrow();
-        ctx_.boxes.show(kNoMemoryText, kCaptionPointArray, MB_ICONSTOP);
+        ctx_.boxes.show(texts::kNoMemory, texts::kCaptionPointArray, MB_ICONSTOP);
         return false;
     }
     return true;

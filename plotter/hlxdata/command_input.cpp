@@ -3,6 +3,7 @@
 #include <istream>
 
 #include "platform/number_text.h"
+#include "plotter/core/message_texts.h"
 
 namespace hlxdata {
 
@@ -15,8 +16,8 @@ bool readDataFileArgument(plotter::DataFileContext& ctx, std::ostream& err) {
     }
     platform::InputFile input;
     if (!input.openStandardInput(ctx.settings.StaggerPlot != 0)) {
-        ctx.boxes.show("Could Not Open Data File\n" + ctx.dataFilePath, "ReadData",
-                       platform::MB_ICONSTOP);
+        ctx.boxes.show(plotter::texts::cannotOpenDataFile(ctx.dataFilePath),
+                       plotter::texts::kCaptionReadData, platform::MB_ICONSTOP);
         showReason(err, input.errorText());
         return false;
     }

@@ -9,6 +9,7 @@
 #include "platform/wait_cursor.h"
 #include "plotter/chart/averages.h"
 #include "plotter/core/data_file.h"
+#include "plotter/core/message_texts.h"
 #include "plotter/core/plot_settings.h"
 #include "plotter/core/record_store.h"
 #include "plotter/hlxdata/averages_csv.h"
@@ -203,7 +204,8 @@ int runHlxdata(const std::vector<std::string>& args, std::ostream& out, std::ost
         if (command == "cycles") return cyclesCommand(args, out, err);
     } catch (const std::bad_alloc&) {
         platform::StreamMessageBoxes boxes(plotter::res::kApplicationTitle, false, err);
-        boxes.show("Could Not Allocate Memory", "GlobalAlloc", platform::MB_ICONSTOP);
+        boxes.show(plotter::texts::kNoMemory, plotter::texts::kCaptionGlobalAlloc,
+                   platform::MB_ICONSTOP);
         return 1;
     }
     return usageError(err, "unknown command \"" + command + "\"");

@@ -7,6 +7,7 @@
 #include "platform/safe_file.h"
 #include "plotter/chart/solar_measures.h"
 #include "plotter/core/data_file.h"
+#include "plotter/core/message_texts.h"
 #include "plotter/core/record_store.h"
 #include "plotter/core/solar_date.h"
 #include "plotter/hlxdata/command_arguments.h"
@@ -110,8 +111,8 @@ int updateCommand(const std::vector<std::string>& args, std::ostream& out, std::
             text += plotter::formatRecordLine(record) + lineEnd;
         std::string reason;
         if (!platform::writeFileSafely(path, text, &reason)) {
-            boxes.show("Could Not Save Data File\n" + path + "\n" + reason, "SaveData",
-                       platform::MB_ICONSTOP);
+            boxes.show(plotter::texts::cannotSaveDataFile(path, reason),
+                       plotter::texts::kCaptionSaveData, platform::MB_ICONSTOP);
             return 1;
         }
     }

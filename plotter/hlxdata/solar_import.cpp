@@ -7,6 +7,7 @@
 
 #include "platform/wait_cursor.h"
 #include "plotter/core/data_file.h"
+#include "plotter/core/message_texts.h"
 #include "plotter/core/plot_settings.h"
 #include "plotter/core/point_array.h"
 #include "plotter/core/record_store.h"
@@ -243,7 +244,8 @@ bool writeImportedFile(const std::vector<plotter::SolarRecord>& records, const s
     // out the header alone.
     std::size_t slots = records.empty() ? 1 : records.size();
     if (!store.allocate(slots * plotter::kRecordBytes)) {
-        boxes.show("Could Not Allocate Memory", "GlobalAlloc", platform::MB_ICONSTOP);
+        boxes.show(plotter::texts::kNoMemory, plotter::texts::kCaptionGlobalAlloc,
+                   platform::MB_ICONSTOP);
         return false;
     }
     for (std::size_t i = 0; i < records.size(); ++i) store.writeRecord(int(i), records[i]);
