@@ -29,14 +29,12 @@ void showReason(std::ostream& err, const std::string& reason);
 
 // The reader's view for a program without a window: it draws nothing and
 // tells err why a file could not be opened.
-class ReasonView final : public plotter::DataFileView {
+class ReasonView final : public plotter::PointsOnlyView {
 public:
     explicit ReasonView(std::ostream& err) : err_(err) {}
-    plotter::PointArray& points() override { return points_; }
     void openFailed(const std::string& reason) override { showReason(err_, reason); }
 
 private:
-    plotter::PointArray points_;
     std::ostream& err_;
 };
 

@@ -178,15 +178,6 @@ bool inRange(const CivilDate& date, const ImportOptions& options) {
     return true;
 }
 
-// The writer needs a view only for its point array; an import draws nothing.
-class NoView final : public plotter::DataFileView {
-public:
-    plotter::PointArray& points() override { return points_; }
-
-private:
-    plotter::PointArray points_;
-};
-
 }  // namespace
 
 std::optional<CivilDate> parseIsoDate(std::string_view text) {
@@ -260,7 +251,8 @@ bool writeImportedFile(const std::vector<plotter::SolarRecord>& records, const s
     plotter::PlotSettings settings;
     std::string dataFilePath = path;
     platform::NoWaitCursor cursor;
-    NoView view;
+    // The writer needs a view only for its point array; an import draws nothing.
+    plotter::PointsOnlyView view;
     plotter::DataFileContext ctx{store, settings, dataFilePath, boxes, cursor, view};
     return plotter::saveDataFile(ctx);
 }
