@@ -1,11 +1,51 @@
 #include "plotter/hlxdata/command_input.h"
 
 #include <istream>
+#include <streambuf>
 
 #include "platform/number_text.h"
 #include "plotter/core/message_texts.h"
 
 namespace hlxdata {
+namespace {
+
+// An input file as a stream, read in blocks; failed() tells a read error
+// from the end.
+class InputFileBuffer final : public std::streambuf {
+public:
+    explicit InputFileBuffer(platform::InputFile& file) : file_(file) {}
+    bool failed() const { return failed_; }
+
+protected:
+    int_type underflow() override {
+        if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
+        const long n = file_.read(block_, sizeof block_);
+        if (n <= 0) {
+            failed_ = failed_ || n < 0;
+            return traits_type::eof();
+        }
+        setg(block_, block_, block_ + n);
+        return traits_type::to_int_type(*gptr());
+    }
+
+private:
+    platform::InputFile& file_;
+    char block_[65536];
+    bool failed_ = false;
+};
+
+// Opens a source ("-": standard input); when it cannot be opened, shows
+// "Could Not Open <what> File" and the path under caption, then the reason.
+bool openSource(platform::InputFile& in, const std::string& path, const char* what,
+                const char* caption, platform::MessageBoxes& boxes, std::ostream& err) {
+    if (path == kStandardStream ? in.openStandardInput(false) : in.open(path)) return true;
+    boxes.show(std::string("Could Not Open ") + what + " File\n" + path, caption,
+               platform::MB_ICONSTOP);
+    showReason(err, in.errorText());
+    return false;
+}
+
+}  // namespace
 
 void showReason(std::ostream& err, const std::string& reason) { err << reason << '\n'; }
 
@@ -23,26 +63,6 @@ bool readDataFileArgument(plotter::DataFileContext& ctx, std::ostream& err) {
     }
     plotter::readDataFileFrom(ctx, input);
     return !ctx.store.empty();
-}
-
-InputFileBuffer::int_type InputFileBuffer::underflow() {
-    if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
-    const long n = file_.read(block_, sizeof block_);
-    if (n <= 0) {
-        failed_ = failed_ || n < 0;
-        return traits_type::eof();
-    }
-    setg(block_, block_, block_ + n);
-    return traits_type::to_int_type(*gptr());
-}
-
-bool openSource(platform::InputFile& in, const std::string& path, const char* what,
-                const char* caption, platform::MessageBoxes& boxes, std::ostream& err) {
-    if (path == kStandardStream ? in.openStandardInput(false) : in.open(path)) return true;
-    boxes.show(std::string("Could Not Open ") + what + " File\n" + path, caption,
-               platform::MB_ICONSTOP);
-    showReason(err, in.errorText());
-    return false;
 }
 
 bool importSources(const std::string& sunspotPath, const std::string& fluxPath,

@@ -6,8 +6,8 @@
 
 #include <optional>
 #include <ostream>
-#include <streambuf>
 #include <string>
+#include <utility>
 
 #include "platform/message_box.h"
 #include "platform/safe_file.h"
@@ -73,31 +73,11 @@ private:
     std::ostream& err_;
 };
 
-// An input file as a stream, read in blocks; failed() tells a read error
-// from the end.
-class InputFileBuffer final : public std::streambuf {
-public:
-    explicit InputFileBuffer(platform::InputFile& file) : file_(file) {}
-    bool failed() const { return failed_; }
-
-protected:
-    int_type underflow() override;
-
-private:
-    platform::InputFile& file_;
-    char block_[65536];
-    bool failed_ = false;
-};
-
-// Opens a source ("-": standard input); when it cannot be opened, shows
-// "Could Not Open <what> File" and the path under caption, then the reason.
-bool openSource(platform::InputFile& in, const std::string& path, const char* what,
-                const char* caption, platform::MessageBoxes& boxes, std::ostream& err);
-
-// Opens both sources and, with options given, imports the days they choose
-// into result; without, only shows that both can be opened. False after
-// the message under caption and the reason when a source cannot be opened
-// or read ("Could Not Read The Source Files").
+// Opens both sources ("-": standard input) and, with options given, imports
+// the days they choose into result; without, only shows that both can be
+// opened. False after the message under caption ("Could Not Open <what>
+// File" and the path, or "Could Not Read The Source Files") and the reason
+// when a source cannot be opened or read.
 bool importSources(const std::string& sunspotPath, const std::string& fluxPath,
                    const char* caption, const std::optional<ImportOptions>& options,
                    platform::MessageBoxes& boxes, std::ostream& err, SolarImportResult& result);
