@@ -156,12 +156,8 @@ void DataEditor::add() {
 }
 
 void DataEditor::insert() {
-    int s = 0;
-    if (!selectedOrTell(s)) return;
-    int asked = 1;
-    if (!prompts_.recordCount(DataEditorPrompts::CountMode::Insert, s,
-                              std::string_view(list_.line(s)).substr(0, kDateColumnChars), asked))
-        return;
+    int s = 0, asked = 0;
+    if (!askCount(DataEditorPrompts::CountMode::Insert, s, asked)) return;
 
     RecordStore& store = ctx_.store;
     const int n = store.lastIndex + 1;
@@ -196,12 +192,8 @@ void DataEditor::insert() {
 }
 
 void DataEditor::remove() {
-    int s = 0;
-    if (!selectedOrTell(s)) return;
-    int asked = 1;
-    if (!prompts_.recordCount(DataEditorPrompts::CountMode::Delete, s,
-                              std::string_view(list_.line(s)).substr(0, kDateColumnChars), asked))
-        return;
+    int s = 0, asked = 0;
+    if (!askCount(DataEditorPrompts::CountMode::Delete, s, asked)) return;
     const int wanted = std::clamp(asked, 0, kMaxRecordCount);
 
     RecordStore& store = ctx_.store;
@@ -234,6 +226,13 @@ bool DataEditor::selectedOrTell(int& selected) {
     if (selected >= 0 && selected < list_.count()) return true;
     ctx_.boxes.show(kNoSelectionText, kNoSelectionCaption, MB_ICONSTOP);
     return false;
+}
+
+bool DataEditor::askCount(DataEditorPrompts::CountMode mode, int& selected, int& count) {
+    if (!selectedOrTell(selected)) return false;
+    count = 1;
+    return prompts_.recordCount(
+        mode, selected, std::string_view(list_.line(selected)).substr(0, kDateColumnChars), count);
 }
 
 bool DataEditor::makeRoom(std::size_t growWhenAtMost, std::size_t growBy, int newLastIndex) {
