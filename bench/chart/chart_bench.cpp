@@ -6,29 +6,17 @@
 
 #include <cstdint>
 
+#include "bench/bench_store.h"
 #include "platform/wait_cursor.h"
 #include "plotter/chart/averages.h"
 #include "plotter/chart/series_points.h"
 
 namespace {
 
-void FillStore(plotter::RecordStore& store, int records) {
-    store.allocate(static_cast<std::size_t>(records + 32) * plotter::kRecordBytes);
-    for (int i = 0; i < records; ++i) {
-        plotter::SolarRecord record;
-        record.setDate("04/18/91");
-        record.spots = static_cast<std::int16_t>((i * 37) % 211);
-        record.flux = 70.0 + (i * 13) % 230 + 0.4;
-        store.writeRecord(i, record);
-    }
-    store.lastIndex = static_cast<std::int16_t>(records - 1);
-    store.closeEnd = store.lastIndex;
-}
-
 void BM_ComputeAverages(benchmark::State& state) {
     const int records = static_cast<int>(state.range(0));
     plotter::RecordStore store;
-    FillStore(store, records);
+    bench::FillRepeating(store, records, 32);
     const plotter::PlotSettings settings;  // N = 28, L = 13
     platform::NoWaitCursor cursor;
     for (auto _ : state) {
@@ -45,7 +33,7 @@ template <plotter::Series series>
 void BM_BuildSeriesPoints(benchmark::State& state) {
     const int records = static_cast<int>(state.range(0));
     plotter::RecordStore store;
-    FillStore(store, records);
+    bench::FillRepeating(store, records, 32);
     plotter::PlotSettings settings;
     platform::NoWaitCursor cursor;
     plotter::ComputeAverages(store, settings, cursor);

@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <memory>
 
+#include "bench/bench_store.h"
+#include "bench/qt_bench_main.h"
 #include "platform/message_box.h"
 #include "platform/wait_cursor.h"
 #include "plotter/chart/data_editor.h"
@@ -18,20 +20,6 @@
 #include "plotter/dialogs/data_editor_dlg.h"
 
 namespace {
-
-void FillStore(plotter::RecordStore& store, int records) {
-    store.releaseStore();
-    store.allocate(static_cast<std::size_t>(records) * plotter::kRecordBytes);
-    for (int i = 0; i < records; ++i) {
-        plotter::SolarRecord record;
-        record.setDate("04/18/91");
-        record.spots = static_cast<std::int16_t>((i * 37) % 211);
-        record.flux = 70.0 + (i * 13) % 230 + 0.4;
-        store.writeRecord(i, record);
-    }
-    store.lastIndex = static_cast<std::int16_t>(records - 1);
-    store.closeEnd = store.lastIndex;
-}
 
 // Answers every count dialog with the same number; the entry dialog is not used.
 class FixedCount final : public plotter::DataEditorPrompts {
@@ -60,7 +48,7 @@ struct Editing {
     platform::NoWaitCursor cursor;
 
     explicit Editing(int records) {
-        FillStore(store, records);
+        bench::FillRepeating(store, records, 0);
         points.allocate(static_cast<std::size_t>(records) + 5);
     }
     plotter::DataEditorContext context() {
@@ -120,7 +108,7 @@ void BM_InsertPlaceholdersLines(benchmark::State& state) {
     plotter::DataEditor editor(editing.context(), list, prompts);
     for (auto _ : state) {
         state.PauseTiming();
-        FillStore(editing.store, kInsertStore);
+        bench::FillRepeating(editing.store, kInsertStore, 0);
         editor.fillList();
         list.select(0);
         state.ResumeTiming();
@@ -151,12 +139,4 @@ BENCHMARK(BM_InsertPlaceholdersDialog)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return bench::RunQtBenchmarks<QApplication>(argc, argv); }

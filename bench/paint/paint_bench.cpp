@@ -8,11 +8,10 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
-#include <cmath>
-#include <cstdio>
 #include <memory>
-#include <random>
 
+#include "bench/bench_store.h"
+#include "bench/qt_bench_main.h"
 #include "platform/qt/qt_canvas.h"
 #include "platform/wait_cursor.h"
 #include "plotter/chart/averages.h"
@@ -64,32 +63,9 @@ public:
     QImage image;
 };
 
-// Daily values that look like the real ones: an eleven-year cycle of sun
-// spots with day-to-day noise, and the flux following them.
-void FillStore(plotter::RecordStore& store, int records) {
-    store.allocate(static_cast<std::size_t>(records + 32) * plotter::kRecordBytes);
-    std::mt19937 rng(20240501);
-    std::normal_distribution<double> noise(0.0, 1.0);
-    for (int i = 0; i < records; ++i) {
-        const double cycle = 0.5 - 0.5 * std::cos(2.0 * M_PI * i / 4018.0);
-        const double spots = std::max(0.0, 180.0 * cycle + noise(rng) * (8.0 + 30.0 * cycle));
-        plotter::SolarRecord record;
-        char date[16];
-        std::snprintf(date, sizeof date, "%02d/%02d/%02d", 1 + (i / 28) % 12, 1 + i % 28,
-                      (47 + i / 336) % 100);
-        record.setDate(date);
-        record.spots = static_cast<std::int16_t>(spots);
-        record.flux = 66.0 + 0.9 * spots + std::abs(noise(rng)) * 6.0;
-        store.writeRecord(i, record);
-    }
-    store.lastIndex = static_cast<std::int16_t>(records - 1);
-    store.closeEnd = store.lastIndex;
-    plotter::recomputeExtremes(store);
-}
-
 struct Chart {
     explicit Chart(int records, bool filled = false) : view(store, look3D, host, cursor) {
-        FillStore(store, records);
+        bench::FillSolarCycle(store, records);
         plotter::PlotSettings& s = view.settings;
         s.DOverallSpotsON = s.DOverallFluxON = s.DOverallAvfluxON = s.DOverallAvspotsON = 1;
         s.DCloseupSpotsON = s.DCloseupFluxON = s.DCloseupAvfluxON = s.DCloseupAvspotsON = 1;
@@ -165,12 +141,4 @@ BENCHMARK(BM_MouseMoveReadOut)
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return bench::RunQtBenchmarks<QGuiApplication>(argc, argv); }

@@ -13,11 +13,10 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPdfWriter>
-#include <cmath>
-#include <cstdio>
-#include <random>
 #include <string>
 
+#include "bench/bench_store.h"
+#include "bench/qt_bench_main.h"
 #include "platform/wait_cursor.h"
 #include "plotter/app/headless_print.h"
 #include "plotter/app/print_job.h"
@@ -26,32 +25,9 @@
 
 namespace {
 
-// Daily values that look like the real ones: an eleven-year cycle of sun
-// spots with day-to-day noise, and the flux following them.
-void FillStore(plotter::RecordStore& store, int records) {
-    store.allocate(static_cast<std::size_t>(records + 32) * plotter::kRecordBytes);
-    std::mt19937 rng(20240501);
-    std::normal_distribution<double> noise(0.0, 1.0);
-    for (int i = 0; i < records; ++i) {
-        const double cycle = 0.5 - 0.5 * std::cos(2.0 * M_PI * i / 4018.0);
-        const double spots = std::max(0.0, 180.0 * cycle + noise(rng) * (8.0 + 30.0 * cycle));
-        plotter::SolarRecord record;
-        char date[16];
-        std::snprintf(date, sizeof date, "%02d/%02d/%02d", 1 + (i / 28) % 12, 1 + i % 28,
-                      (47 + i / 336) % 100);
-        record.setDate(date);
-        record.spots = static_cast<std::int16_t>(spots);
-        record.flux = 66.0 + 0.9 * spots + std::abs(noise(rng)) * 6.0;
-        store.writeRecord(i, record);
-    }
-    store.lastIndex = static_cast<std::int16_t>(records - 1);
-    store.closeEnd = store.lastIndex;
-    plotter::recomputeExtremes(store);
-}
-
 struct Page {
     Page(int records, bool filled) {
-        FillStore(store, records);
+        bench::FillSolarCycle(store, records);
         plotter::PlotSettings& s = settings;
         s.POverallSpotsON = s.POverallFluxON = s.POverallAvfluxON = s.POverallAvspotsON = 1;
         s.PCloseupSpotsON = s.PCloseupFluxON = s.PCloseupAvfluxON = s.PCloseupAvspotsON = 1;
@@ -148,12 +124,4 @@ BENCHMARK(BM_PrintPageWithoutDevice)->Arg(30000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return bench::RunQtBenchmarks<QGuiApplication>(argc, argv); }

@@ -10,14 +10,13 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "platform/qt/qt_color.h"
 #include "platform/qt/qt_text.h"
 #include "platform/polyline_reducer.h"
 
 namespace platform {
 
 namespace {
-
-QColor qColor(Color c) { return QColor(int(redOf(c)), int(greenOf(c)), int(blueOf(c))); }
 
 std::uint32_t argbOf(Color c) {
     return 0xFF000000u | (redOf(c) << 16) | (greenOf(c) << 8) | blueOf(c);
@@ -136,7 +135,7 @@ void QtCanvas::applyPenToPainter() {
         painter_.setPen(Qt::NoPen);
         return;
     }
-    QPen pen(qColor(pen_.color));
+    QPen pen(toQColor(pen_.color));
     pen.setCapStyle(Qt::FlatCap);
     pen.setJoinStyle(Qt::MiterJoin);
     if (pen_.style == PenStyle::Dot) {
@@ -144,7 +143,7 @@ void QtCanvas::applyPenToPainter() {
         pen.setDashPattern(kDotPattern);
         painter_.setBackgroundMode(bkMode_ == BackgroundMode::Opaque ? Qt::OpaqueMode
                                                                      : Qt::TransparentMode);
-        painter_.setBackground(qColor(bkColor_));
+        painter_.setBackground(toQColor(bkColor_));
     } else {
         pen.setWidth(std::max(pen_.width, 1));
         painter_.setBackgroundMode(Qt::TransparentMode);
@@ -376,7 +375,7 @@ void QtCanvas::polygon(std::span<const Point> points) {
             fillPolygonDirect(shape, argbOf(brush_.color));
         } else {
             painter_.setPen(Qt::NoPen);
-            painter_.setBrush(qColor(brush_.color));
+            painter_.setBrush(toQColor(brush_.color));
             painter_.drawPolygon(qPolygon(shape), Qt::OddEvenFill);
         }
     }
@@ -469,12 +468,12 @@ void QtCanvas::rectangle(int left, int top, int right, int bottom) {
     const int height = bottom - top;
     if (width <= 0 || height <= 0) return;
     const QRect area(left, top, width, height);
-    if (brush_.style == BrushStyle::Solid) painter_.fillRect(area, qColor(brush_.color));
+    if (brush_.style == BrushStyle::Solid) painter_.fillRect(area, toQColor(brush_.color));
     if (!outlined) return;
     if (pen_.style == PenStyle::Solid) {
         // The outline lies inside the rectangle, as wide as the pen.
         const int w = std::max(pen_.width, 1);
-        const QColor colour = qColor(pen_.color);
+        const QColor colour = toQColor(pen_.color);
         if (2 * w >= width || 2 * w >= height) {
             painter_.fillRect(area, colour);
             return;
@@ -505,9 +504,9 @@ void QtCanvas::textOut(int x, int y, std::string_view text) {
     const QFontMetrics metrics = painter_.fontMetrics();
     if (bkMode_ == BackgroundMode::Opaque)
         painter_.fillRect(QRect(x, y, metrics.horizontalAdvance(s), metrics.height()),
-                          qColor(bkColor_));
+                          toQColor(bkColor_));
     painter_.setBackgroundMode(Qt::TransparentMode);
-    painter_.setPen(qColor(textColor_));
+    painter_.setPen(toQColor(textColor_));
     painter_.drawText(QPoint(x, y + metrics.ascent()), s);
 }
 

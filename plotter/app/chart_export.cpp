@@ -15,7 +15,9 @@
 
 #include "platform/canvas.h"
 #include "platform/number_text.h"
+#include "platform/qt/qt_color.h"
 #include "platform/safe_file.h"
+#include "plotter/app/headless_print.h"
 #include "plotter/app/headless_render.h"
 #include "plotter/app/headless_session.h"
 
@@ -24,10 +26,6 @@ namespace plotter::app {
 namespace {
 
 constexpr const char* kExportCaption = "Export";
-
-QColor qColor(platform::Color c) {
-    return QColor(int(platform::redOf(c)), int(platform::greenOf(c)), int(platform::blueOf(c)));
-}
 
 // The canvas of the shared chart: anti-aliased QPainter strokes and text in
 // units `factor` times finer than the output's pixels, so that lines keep
@@ -77,7 +75,7 @@ public:
         if (brush.style == platform::BrushStyle::Null)
             painter_.setBrush(Qt::NoBrush);
         else
-            painter_.setBrush(qColor(brush.color));
+            painter_.setBrush(platform::toQColor(brush.color));
         return old;
     }
     void rectangle(int left, int top, int right, int bottom) override {
@@ -108,8 +106,8 @@ public:
         const QString s = QString::fromUtf8(text.data(), qsizetype(text.size()));
         if (bkMode_ == platform::BackgroundMode::Opaque)
             painter_.fillRect(QRect(x, y, metrics_.horizontalAdvance(s), metrics_.height()),
-                              qColor(bkColor_));
-        painter_.setPen(qColor(textColor_));
+                              platform::toQColor(bkColor_));
+        painter_.setPen(platform::toQColor(textColor_));
         painter_.drawText(QPoint(x, y + metrics_.ascent()), s);
         applyPen();
     }
@@ -137,7 +135,7 @@ private:
             painter_.setPen(Qt::NoPen);
             return;
         }
-        QPen pen(qColor(pen_.color), std::max(1, pen_.width),
+        QPen pen(platform::toQColor(pen_.color), std::max(1, pen_.width),
                  pen_.style == platform::PenStyle::Dot ? Qt::DotLine : Qt::SolidLine, Qt::RoundCap,
                  Qt::RoundJoin);
         if (rasterHairlines_ && 2 * pen_.width <= 3 * factor_) {  // up to 1.5 pixels
@@ -242,7 +240,8 @@ QByteArray exportChartBytes(const ExportChart& chart, ExportFormat format, int w
     return bytes;
 }
 
-int exportToFile(const CommandLine& line, platform::MessageBoxes& boxes) {
+int exportToFile(const CommandLine& line, platform::MessageBoxes& boxes,
+                 const std::optional<PageTime>& pdfTime) {
     if (!line.exportOut) return kRenderUsage;
     const auto format = exportFormatOf(*line.exportOut);
     if (!format) return kRenderUsage;
@@ -266,7 +265,8 @@ int exportToFile(const CommandLine& line, platform::MessageBoxes& boxes) {
         return kRenderDataUnusable;
     }
 
-    const QByteArray bytes = exportChartBytes(*build.chart, *format, line.width, line.height);
+    QByteArray bytes = exportChartBytes(*build.chart, *format, line.width, line.height);
+    if (pdfTime && *format == ExportFormat::Pdf) stampPdfCreationDate(bytes, *pdfTime);
     if (bytes.isEmpty()) {
         boxes.show("Could Not Draw The Chart\n" + *line.exportOut, kExportCaption,
                    platform::MB_ICONSTOP);

@@ -13,6 +13,7 @@
 #include "platform/message_box.h"
 #include "plotter/app/command_line.h"
 #include "plotter/chart/export_chart.h"
+#include "plotter/chart/printed_page.h"
 
 namespace plotter::app {
 
@@ -29,6 +30,7 @@ QByteArray exportChartBytes(const ExportChart& chart, ExportFormat format, int w
 // The whole command; returns its exit code (those of headless_render.h).
 // Needs a running QGuiApplication. Every message goes to boxes, as
 // "CAPTION: text" from the program.
-int exportToFile(const CommandLine& line, platform::MessageBoxes& boxes);
+int exportToFile(const CommandLine& line, platform::MessageBoxes& boxes,
+                 const std::optional<PageTime>& pdfTime = std::nullopt);
 
 }  // namespace plotter::app

@@ -34,10 +34,25 @@ std::string digits(int value, std::size_t width) {
     return text;
 }
 
+}  // namespace
+
+std::optional<PageTime> pageTimeFromEpoch(const char* value, std::string& error) {
+    const std::string_view text = value == nullptr ? std::string_view() : std::string_view(value);
+    long long seconds = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), seconds);
+    // 253402300799 is the last second of the year 9999.
+    if (text.empty() || ec != std::errc() || end != text.data() + text.size() || seconds < 0 ||
+        seconds > 253402300799LL) {
+        error = "SOURCE_DATE_EPOCH must be a whole number of seconds since 1970";
+        return std::nullopt;
+    }
+    return UtcPageTime(seconds);
+}
+
 // Qt stamps the document with the clock's time; for reproducible output
 // that stamp becomes the page's time (UTC, as the writer was told to work
 // in), written over the digits in place so no offset in the file moves.
-void stampCreationDate(QByteArray& pdf, const PageTime& time) {
+void stampPdfCreationDate(QByteArray& pdf, const PageTime& time) {
     static constexpr char kKey[] = "/CreationDate (D:";
     const qsizetype at = pdf.indexOf(kKey);
     if (at < 0) return;
@@ -54,19 +69,20 @@ void stampCreationDate(QByteArray& pdf, const PageTime& time) {
     pdf.replace(first, length, QByteArray::fromStdString(stamp));
 }
 
-}  // namespace
-
-std::optional<PageTime> pageTimeFromEpoch(const char* value, std::string& error) {
-    const std::string_view text = value == nullptr ? std::string_view() : std::string_view(value);
-    long long seconds = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), seconds);
-    // 253402300799 is the last second of the year 9999.
-    if (text.empty() || ec != std::errc() || end != text.data() + text.size() || seconds < 0 ||
-        seconds > 253402300799LL) {
-        error = "SOURCE_DATE_EPOCH must be a whole number of seconds since 1970";
-        return std::nullopt;
+SourceDate readSourceDateEpoch() {
+    SourceDate date;
+    const char* epoch = std::getenv("SOURCE_DATE_EPOCH");
+    if (epoch == nullptr) return date;
+    std::string error;
+    date.time = pageTimeFromEpoch(epoch, error);
+    if (!date.time) {
+        std::cerr << "hlx202w: " << error << '\n';
+        date.bad = true;
+        return date;
     }
-    return UtcPageTime(seconds);
+    ::setenv("TZ", "UTC0", 1);
+    ::tzset();
+    return date;
 }
 
 int printToPdf(const CommandLine& line, platform::MessageBoxes& boxes, const PageTime& time,
@@ -104,7 +120,7 @@ int printToPdf(const CommandLine& line, platform::MessageBoxes& boxes, const Pag
                                  chart.points(), [time] { return time; }};
         painted = paintPrintedPage(writer, PrintedPageDrawer(source));
     }
-    if (painted && stampTime) stampCreationDate(pdf, time);
+    if (painted && stampTime) stampPdfCreationDate(pdf, time);
     std::string error;
     if (!painted || pdf.isEmpty() ||
         !platform::writeFileSafely(*line.printOut, std::string_view(pdf.constData(),
@@ -119,25 +135,14 @@ int printToPdf(const CommandLine& line, platform::MessageBoxes& boxes, const Pag
 }
 
 int printMain(int& argc, char** argv, const CommandLine& line) {
-    PageTime time = LocalPageTime();
-    const char* epoch = std::getenv("SOURCE_DATE_EPOCH");
-    if (epoch != nullptr) {
-        std::string error;
-        const std::optional<PageTime> given = pageTimeFromEpoch(epoch, error);
-        if (!given) {
-            std::cerr << "hlx202w: " << error << '\n';
-            return kPrintUsage;
-        }
-        time = *given;
-        // The PDF's own time stamp in UTC too, whatever the local zone.
-        ::setenv("TZ", "UTC0", 1);
-        ::tzset();
-    }
+    const SourceDate date = readSourceDateEpoch();
+    if (date.bad) return kPrintUsage;
+    const PageTime time = date.time ? *date.time : LocalPageTime();
     // A PDF needs no screen.
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication application(argc, argv);
     platform::StreamMessageBoxes boxes(res::kApplicationTitle, false);
-    return printToPdf(line, boxes, time, epoch != nullptr);
+    return printToPdf(line, boxes, time, date.time.has_value());
 }
 
 }  // namespace plotter::app

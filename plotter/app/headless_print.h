@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+#include <QByteArray>
+
 #include "platform/message_box.h"
 #include "plotter/app/command_line.h"
 #include "plotter/chart/printed_page.h"
@@ -27,6 +29,19 @@ inline constexpr double kPdfMarginInches = 0.25;
 // UTC, read as UTC: the convention for reproducible output); nothing, with
 // error set, when the value is not a whole number of seconds.
 std::optional<PageTime> pageTimeFromEpoch(const char* value, std::string& error);
+
+// SOURCE_DATE_EPOCH read once for a run: no time when it is not set; its
+// time when it holds one, and the process's zone becomes UTC so that Qt's
+// own time stamps agree; bad (told on standard error) when it holds no time.
+struct SourceDate {
+    std::optional<PageTime> time;
+    bool bad = false;
+};
+SourceDate readSourceDateEpoch();
+
+// Writes time (UTC) over the creation date Qt stamped pdf with, so that the
+// same input gives the same bytes; a PDF without that stamp is left alone.
+void stampPdfCreationDate(QByteArray& pdf, const PageTime& time);
 
 // Needs a running QGuiApplication. Every message goes to boxes. time is the
 // time printed on the page; with stampTime the PDF's creation date is that

@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "platform/qt/qt_canvas.h"
+#include "platform/qt/qt_color.h"
 #include "plotter/app/headless_session.h"
 
 namespace plotter::app {
@@ -19,9 +20,7 @@ RenderResult renderChart(const CommandLine& line, platform::MessageBoxes& boxes)
     result.image = QImage(line.width, line.height, QImage::Format_RGB32);
     // Erased to the window colour first, as the view's client area is.
     const platform::Color erase = headless.host().systemWindowColor();
-    result.image.fill(QColor(static_cast<int>(platform::redOf(erase)),
-                             static_cast<int>(platform::greenOf(erase)),
-                             static_cast<int>(platform::blueOf(erase))));
+    result.image.fill(platform::toQColor(erase));
     {
         QPainter painter(&result.image);
         platform::QtCanvas canvas(painter, result.image.size());

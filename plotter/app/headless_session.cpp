@@ -3,14 +3,13 @@
 #include <QGuiApplication>
 #include <QPalette>
 
+#include "platform/qt/qt_color.h"
 #include "plotter/app/hlx20w_app.h"
 
 namespace plotter::app {
 
 platform::Color NoWindowHost::systemWindowColor() const {
-    const QColor c = QGuiApplication::palette().color(QPalette::Base);
-    return platform::rgb(static_cast<unsigned>(c.red()), static_cast<unsigned>(c.green()),
-                         static_cast<unsigned>(c.blue()));
+    return platform::fromQColor(QGuiApplication::palette().color(QPalette::Base));
 }
 
 HeadlessSession::InitialState::InitialState(const CommandLine& line) {

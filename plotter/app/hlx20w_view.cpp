@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/qt/qt_canvas.h"
+#include "platform/qt/qt_color.h"
 
 namespace plotter::app {
 
@@ -149,9 +150,7 @@ void CHlx20wView::paintEvent(QPaintEvent* event) {
             // leaves a few edge pixels alone.
             buffer_ = QImage(size(), QImage::Format_RGB32);
             const platform::Color erase = systemWindowColor();
-            buffer_.fill(QColor(static_cast<int>(platform::redOf(erase)),
-                                static_cast<int>(platform::greenOf(erase)),
-                                static_cast<int>(platform::blueOf(erase))));
+            buffer_.fill(platform::toQColor(erase));
         }
         if (!buffer_.isNull()) {
             if (session_.destroyed()) {
@@ -255,9 +254,7 @@ void CHlx20wView::setScrollPos(int position, bool /*redraw*/) {
 }
 
 platform::Color CHlx20wView::systemWindowColor() const {
-    const QColor c = palette().color(QPalette::Base);
-    return platform::rgb(static_cast<unsigned>(c.red()), static_cast<unsigned>(c.green()),
-                         static_cast<unsigned>(c.blue()));
+    return platform::fromQColor(palette().color(QPalette::Base));
 }
 
 std::unique_ptr<platform::Canvas> CHlx20wView::clientCanvas() {

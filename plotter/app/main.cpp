@@ -65,10 +65,13 @@ int main(int argc, char** argv) {
 
     if (parsed.line->exportOut) {
         // The chart for sharing, with --render's rules: no screen, no window.
+        // A PDF's time stamp follows SOURCE_DATE_EPOCH, as --print's does.
+        const SourceDate date = readSourceDateEpoch();
+        if (date.bad) return kRenderUsage;
         if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
         QGuiApplication application(argc, argv);
         platform::StreamMessageBoxes boxes(plotter::res::kApplicationTitle, false);
-        return exportToFile(*parsed.line, boxes);
+        return exportToFile(*parsed.line, boxes, date.time);
     }
 
     if (parsed.line->printOut) return printMain(argc, argv, *parsed.line);

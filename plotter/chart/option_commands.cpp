@@ -2,12 +2,10 @@
 
 #include <algorithm>
 
-#include "plotter/app/command_ids.h"
 #include "plotter/chart/averages.h"
+#include "plotter/chart/command_ids.h"
 
 namespace plotter {
-
-using namespace app;  // the command ids
 
 namespace {
 

@@ -1,12 +1,10 @@
 #include "plotter/chart/printed_page.h"
 
 #include <algorithm>
-#include <cmath>
-#include <cstddef>
 #include <ctime>
-#include <span>
 
 #include "platform/number_text.h"
+#include "plotter/chart/pane_grid.h"
 #include "plotter/chart/series_points.h"
 #include "plotter/chart/truncation.h"
 
@@ -51,19 +49,6 @@ std::string DateOf(const RecordStore& store, int index) {
     return std::string(record.dateText());
 }
 
-// Days between grid lines; a value no dialog can give falls back to the
-// screen's default for that grid.
-int GridDays(int setting, int fallback) {
-    switch (setting) {
-        case 0: return 7;
-        case 1: return 28;
-        case 2: return 365;
-        default: return fallback;
-    }
-}
-
-bool UsableStep(double step) { return std::isfinite(step) && step > 0.0; }
-
 Pen GridPen(const PlotSettings& settings, platform::PenStyle style) {
     return Pen{style, 1, settings.ColorPrints ? settings.Grid : platform::rgb(0, 0, 0)};
 }
@@ -71,73 +56,31 @@ Pen GridPen(const PlotSettings& settings, platform::PenStyle style) {
 void DrawOverallGrid(Canvas& canvas, const PrintedPageInput& in, const Rect& pane) {
     canvas.selectPen(GridPen(in.settings, platform::PenStyle::Dot));
     const int days = GridDays(in.settings.RBOverall, 28);
-    // In doubles, as on screen: a whole-number quotient would be 0 for a
-    // file longer than the pane is wide, and the walk would never end.
-    const double step = static_cast<double>(pane.width()) / in.store.lastIndex * days;
-    if (UsableStep(step)) {
-        for (double x = pane.left + step; TruncToInt(x) < pane.right; x += step) {
-            const int at = TruncToInt(x);
-            Line(canvas, at, pane.top, at, pane.bottom);
-        }
-    }
+    ForEachOverallGridLine(pane, pane.left, in.store.lastIndex, days,
+                           [&](int at) { Line(canvas, at, pane.top, at, pane.bottom); });
     canvas.selectPen(platform::stock::blackPen);
 }
 
 void DrawCloseupGrid(Canvas& canvas, const PrintedPageInput& in, const Rect& pane) {
-    const int closeDays = in.settings.CloseDays;
     const int days = GridDays(in.settings.RBCloseup, 7);
-    const bool weeks = days == 7;
-    const Pen gridPen = GridPen(in.settings, weeks ? platform::PenStyle::Dot : platform::PenStyle::Solid);
+    const Pen gridPen =
+        GridPen(in.settings, days == 7 ? platform::PenStyle::Dot : platform::PenStyle::Solid);
     canvas.selectPen(gridPen);
-    const double c = static_cast<double>(pane.width()) / closeDays;
-    const double step = days * c;
-    if (closeDays >= 1 && UsableStep(step)) {
-        // The record before the window (-1 when it starts at record 0); C++
-        // remainders take the dividend's sign, as the first line's place needs.
-        const int r = in.store.closeEnd - closeDays - 1;
-        int k = r / 7 - 4 * (r / 28);
-        for (double x = pane.left + (days - r % days) * c; TruncToInt(x) <= pane.right; x += step) {
-            const int at = TruncToInt(x);
-            // Every fourth week line falls on a multiple of 28 days: solid
-            // black, even on a colour page.
-            const bool month = weeks && ++k >= 4;
-            if (month) canvas.selectPen(platform::stock::blackPen);
-            Line(canvas, at, pane.top, at, pane.bottom - 1);
-            if (month) {
-                canvas.selectPen(gridPen);
-                k = 0;
-            }
-        }
-    }
+    ForEachCloseupGridLine(pane, in.store.closeEnd, in.settings.CloseDays, days,
+                           [&](int at, bool month) {
+                               // The 28-day lines are solid black, even on a colour page.
+                               if (month) canvas.selectPen(platform::stock::blackPen);
+                               Line(canvas, at, pane.top, at, pane.bottom - 1);
+                               if (month) canvas.selectPen(gridPen);
+                           });
     canvas.selectPen(platform::stock::blackPen);
 }
-
-// The shared vertical range, as on screen: the highest flux and the highest
-// sun spot number, each 400 when it is 0 (or there is none).
-int VerticalMax(const RecordStore& store) {
-    SolarRecord record;
-    int m1 = store.readRecord(store.hiFluxIndex, record) ? TruncToInt(record.flux) : 0;
-    if (m1 == 0) m1 = 400;
-    int m2 = store.readRecord(store.hiSpotsIndex, record) ? record.spots : 0;
-    if (m2 == 0) m2 = 400;
-    return std::max(m1, m2);
-}
-
-struct SeriesStyle {
-    Series series;
-    bool printed;
-    bool filled;
-    const platform::Brush& brush;
-    const Pen& fillPen;
-    const Pen& linePen;
-};
 
 void PrintPaneSeries(Canvas& canvas, const PrintedPageInput& in, Pane pane, const Rect& rect,
                      PointArray& points) {
     const RecordStore& store = in.store;
     if (store.lastIndex <= 0) return;
     const PlotSettings& st = in.settings;
-    const DrawingResources& res = in.resources;
     const bool overall = pane == Pane::Overall;
     const double vmax = VerticalMax(store);
     const double yScale = rect.height() / vmax;
@@ -146,25 +89,10 @@ void PrintPaneSeries(Canvas& canvas, const PrintedPageInput& in, Pane pane, cons
     const Slice slice = PaneSlice(pane, store, st);
     const bool colour = st.ColorPrints != 0;
 
-    const SeriesStyle styles[] = {
-        {Series::Flux, overall ? st.POverallFluxON != 0 : st.PCloseupFluxON != 0,
-         overall ? st.PFillOverallFlux != 0 : st.PFillCloseupFlux != 0, res.fluxBrush, res.fluxPen,
-         overall ? res.fluxPen : res.fluxWidePen},
-        {Series::AvFlux, overall ? st.POverallAvfluxON != 0 : st.PCloseupAvfluxON != 0,
-         overall ? st.PFillOverallAvFlux != 0 : st.PFillCloseupAvFlux != 0, res.avFluxBrush,
-         res.avFluxPen, res.avFluxPen},
-        {Series::Spots, overall ? st.POverallSpotsON != 0 : st.PCloseupSpotsON != 0,
-         overall ? st.PFillOverallSpots != 0 : st.PFillCloseupSpots != 0, res.spotsBrush,
-         res.spotsPen, overall ? res.spotsPen : res.spotsWidePen},
-        {Series::AvSpots, overall ? st.POverallAvspotsON != 0 : st.PCloseupAvspotsON != 0,
-         overall ? st.PFillOverallAvSpots != 0 : st.PFillCloseupAvSpots != 0, res.avSpotsBrush,
-         res.avSpotsPen, res.avSpotsPen},
-    };
-
     if (!colour) canvas.selectPen(platform::stock::blackPen);
     canvas.selectBrush(platform::stock::blackBrush);
-    for (const SeriesStyle& style : styles) {
-        if (!style.printed) continue;
+    for (const SeriesStyle& style : PaneSeriesStyles(Target::Print, pane, st, in.resources)) {
+        if (!style.on) continue;
         // Without colour every series keeps the black pen and brush.
         if (colour) {
             if (style.filled) {
@@ -174,15 +102,8 @@ void PrintPaneSeries(Canvas& canvas, const PrintedPageInput& in, Pane pane, cons
                 canvas.selectPen(style.linePen);
             }
         }
-        const SeriesPoints built = BuildSeriesPoints(Target::Print, style.series, rect, slice, xScale,
-                                                     yScale, store, st, points);
-        const int n = built.count;
-        if (style.filled) {
-            const int corners = CloseSeriesPolygon(n, rect, style.series, Target::Print, points);
-            if (corners > 0) canvas.polygon({points.data(), static_cast<std::size_t>(corners)});
-        } else if (n > 0) {
-            canvas.polyline({points.data(), static_cast<std::size_t>(n)});
-        }
+        DrawSeries(canvas, Target::Print, style.series, style.filled, rect, slice, xScale, yScale,
+                   store, st, points);
     }
     if (colour) canvas.selectPen(platform::stock::blackPen);
     canvas.selectBrush(platform::stock::whiteBrush);

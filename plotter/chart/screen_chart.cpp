@@ -1,7 +1,6 @@
 #include "plotter/chart/screen_chart.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstddef>
 #include <initializer_list>
 #include <span>
@@ -9,6 +8,7 @@
 #include <string_view>
 
 #include "platform/number_text.h"
+#include "plotter/chart/pane_grid.h"
 #include "plotter/chart/series_points.h"
 #include "plotter/chart/truncation.h"
 
@@ -164,29 +164,13 @@ void DrawTitles(Canvas& canvas, const ScreenChartInput& in, const Layout& f, con
                  closeupRect, f.B - 25);
 }
 
-// Days between grid lines for a grid setting; a value no dialog can give
-// falls back to the setting's default.
-int GridDays(int setting, int fallback) {
-    switch (setting) {
-        case 0: return 7;
-        case 1: return 28;
-        case 2: return 365;
-        default: return fallback;
-    }
-}
-
-bool UsableStep(double step) { return std::isfinite(step) && step > 0.0; }
-
 void DrawOverallGrid(Canvas& canvas, const ScreenChartInput& in, const Rect& pane) {
     canvas.selectPen(in.resources.gridDotPen);
     const int days = GridDays(in.settings.RBOverall, 28);
-    const double step = static_cast<double>(pane.width()) / in.store.lastIndex * days;
-    if (!UsableStep(step)) return;
-    for (double x = pane.left - 1 + step; TruncToInt(x) < pane.right; x += step) {
-        const int at = TruncToInt(x);
+    ForEachOverallGridLine(pane, pane.left - 1, in.store.lastIndex, days, [&](int at) {
         canvas.moveTo(at, pane.top);
         canvas.lineTo(at, pane.bottom);
-    }
+    });
 }
 
 void DrawCloseupGrid(Canvas& canvas, const ScreenChartInput& in, const Rect& pane) {
@@ -194,38 +178,14 @@ void DrawCloseupGrid(Canvas& canvas, const ScreenChartInput& in, const Rect& pan
     const int closeDays = in.settings.CloseDays;
     if (closeDays < 1) return;
     const int days = GridDays(in.settings.RBCloseup, 7);
-    const bool weeks = days == 7;
-    const double c = static_cast<double>(pane.width()) / closeDays;
-    // The record before the window; -1 when the window starts at record 0.
-    // C++ remainders take the sign of the dividend, as the grid requires.
-    const int r = in.store.closeEnd - closeDays - 1;
-    const double step = days * c;
-    canvas.selectPen(weeks ? res.gridDotPen : res.gridSolidPen);
-    if (!UsableStep(step)) return;
-    int k = r / 7 - 4 * (r / 28);
-    for (double x = pane.left + (days - r % days) * c; TruncToInt(x) <= pane.right; x += step) {
-        const int at = TruncToInt(x);
-        // Every fourth week line falls on a multiple of 28 days and is solid.
-        const bool solid = weeks && ++k >= 4;
-        if (solid) canvas.selectPen(res.gridSolidPen);
+    canvas.selectPen(days == 7 ? res.gridDotPen : res.gridSolidPen);
+    ForEachCloseupGridLine(pane, in.store.closeEnd, closeDays, days, [&](int at, bool month) {
+        // The 28-day lines among the weekly ones are solid.
+        if (month) canvas.selectPen(res.gridSolidPen);
         canvas.moveTo(at, pane.top);
         canvas.lineTo(at, pane.bottom - 1);
-        if (solid) {
-            canvas.selectPen(res.gridDotPen);
-            k = 0;
-        }
-    }
-}
-
-// The shared vertical range: the highest flux and the highest sun spot
-// number, each 400 when it is 0 (or there is none).
-int VerticalMax(const RecordStore& store) {
-    SolarRecord record;
-    int m1 = store.readRecord(store.hiFluxIndex, record) ? TruncToInt(record.flux) : 0;
-    if (m1 == 0) m1 = 400;
-    int m2 = store.readRecord(store.hiSpotsIndex, record) ? record.spots : 0;
-    if (m2 == 0) m2 = 400;
-    return std::max(m1, m2);
+        if (month) canvas.selectPen(res.gridDotPen);
+    });
 }
 
 std::span<const Point> PointsFrom(const PointArray& points, int first, int count) {
@@ -247,52 +207,21 @@ int LastPointAtOrBeforeLag(Series series, Slice slice, const ScreenChartInput& i
     return count - 1;
 }
 
-struct SeriesStyle {
-    Series series;
-    bool shown;
-    bool filled;
-    const Brush& brush;
-    const Pen& fillPen;
-    const Pen& linePen;
-};
-
 void DrawPaneSeries(Canvas& canvas, const ScreenChartInput& in, Pane pane, const Rect& rect,
                     double xScale, double yScale, PointArray& points) {
     const PlotSettings& st = in.settings;
-    const DrawingResources& res = in.resources;
-    const bool overall = pane == Pane::Overall;
-    const SeriesStyle styles[] = {
-        {Series::Flux, overall ? st.DOverallFluxON != 0 : st.DCloseupFluxON != 0,
-         overall ? st.DFillOverallFlux != 0 : st.DFillCloseupFlux != 0, res.fluxBrush, res.fluxPen,
-         overall ? res.fluxPen : res.fluxWidePen},
-        {Series::AvFlux, overall ? st.DOverallAvfluxON != 0 : st.DCloseupAvfluxON != 0,
-         overall ? st.DFillOverallAvFlux != 0 : st.DFillCloseupAvFlux != 0, res.avFluxBrush,
-         res.avFluxPen, res.avFluxPen},
-        {Series::Spots, overall ? st.DOverallSpotsON != 0 : st.DCloseupSpotsON != 0,
-         overall ? st.DFillOverallSpots != 0 : st.DFillCloseupSpots != 0, res.spotsBrush,
-         res.spotsPen, overall ? res.spotsPen : res.spotsWidePen},
-        {Series::AvSpots, overall ? st.DOverallAvspotsON != 0 : st.DCloseupAvspotsON != 0,
-         overall ? st.DFillOverallAvSpots != 0 : st.DFillCloseupAvSpots != 0, res.avSpotsBrush,
-         res.avSpotsPen, res.avSpotsPen},
-    };
     const Slice slice = PaneSlice(pane, in.store, st);
-    for (const SeriesStyle& style : styles) {
-        if (!style.shown) continue;
+    for (const SeriesStyle& style : PaneSeriesStyles(Target::Screen, pane, st, in.resources)) {
+        if (!style.on) continue;
         if (style.filled) {
             canvas.selectBrush(style.brush);
             canvas.selectPen(style.fillPen);
         } else {
             canvas.selectPen(style.linePen);
         }
-        const SeriesPoints built = BuildSeriesPoints(Target::Screen, style.series, rect, slice, xScale,
-                                                     yScale, in.store, st, points);
+        const SeriesPoints built = DrawSeries(canvas, Target::Screen, style.series, style.filled,
+                                              rect, slice, xScale, yScale, in.store, st, points);
         const int n = built.count;
-        if (style.filled) {
-            const int corners = CloseSeriesPolygon(n, rect, style.series, Target::Screen, points);
-            if (corners > 0) canvas.polygon(PointsFrom(points, 0, corners));
-        } else if (n > 0) {
-            canvas.polyline(PointsFrom(points, 0, n));
-        }
         const bool averaged = style.series == Series::AvFlux || style.series == Series::AvSpots;
         if (!averaged || !st.CumavgON) continue;
         // The cumulative edge runs are drawn again in white over the series.

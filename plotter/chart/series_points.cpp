@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "platform/number_text.h"
+#include "plotter/chart/truncation.h"
 
 namespace plotter {
 
@@ -167,6 +168,79 @@ int CloseSeriesPolygon(int n, const platform::Rect& pane, Series series, Target 
     }
     at(n + 2) = first;
     return n + 3;
+}
+
+int VerticalMax(const RecordStore& store) {
+    SolarRecord record;
+    int m1 = store.readRecord(store.hiFluxIndex, record) ? TruncToInt(record.flux) : 0;
+    if (m1 == 0) m1 = 400;
+    int m2 = store.readRecord(store.hiSpotsIndex, record) ? record.spots : 0;
+    if (m2 == 0) m2 = 400;
+    return std::max(m1, m2);
+}
+
+namespace {
+
+// One series' switches: shown in the overall pane, in the close-up, filled
+// in either.
+struct SeriesSwitches {
+    std::int16_t PlotSettings::*overallOn;
+    std::int16_t PlotSettings::*closeupOn;
+    std::int16_t PlotSettings::*overallFill;
+    std::int16_t PlotSettings::*closeupFill;
+};
+
+using S = PlotSettings;
+// In PaneSeriesStyles' order: flux, averaged flux, sun spots, averaged sun spots.
+constexpr SeriesSwitches kDisplaySwitches[4] = {
+    {&S::DOverallFluxON, &S::DCloseupFluxON, &S::DFillOverallFlux, &S::DFillCloseupFlux},
+    {&S::DOverallAvfluxON, &S::DCloseupAvfluxON, &S::DFillOverallAvFlux, &S::DFillCloseupAvFlux},
+    {&S::DOverallSpotsON, &S::DCloseupSpotsON, &S::DFillOverallSpots, &S::DFillCloseupSpots},
+    {&S::DOverallAvspotsON, &S::DCloseupAvspotsON, &S::DFillOverallAvSpots,
+     &S::DFillCloseupAvSpots},
+};
+constexpr SeriesSwitches kPrintSwitches[4] = {
+    {&S::POverallFluxON, &S::PCloseupFluxON, &S::PFillOverallFlux, &S::PFillCloseupFlux},
+    {&S::POverallAvfluxON, &S::PCloseupAvfluxON, &S::PFillOverallAvFlux, &S::PFillCloseupAvFlux},
+    {&S::POverallSpotsON, &S::PCloseupSpotsON, &S::PFillOverallSpots, &S::PFillCloseupSpots},
+    {&S::POverallAvspotsON, &S::PCloseupAvspotsON, &S::PFillOverallAvSpots,
+     &S::PFillCloseupAvSpots},
+};
+
+}  // namespace
+
+std::array<SeriesStyle, 4> PaneSeriesStyles(Target target, Pane pane, const PlotSettings& st,
+                                            const DrawingResources& res) {
+    const SeriesSwitches* sw = target == Target::Screen ? kDisplaySwitches : kPrintSwitches;
+    const bool overall = pane == Pane::Overall;
+    const auto on = [&](int i) { return st.*(overall ? sw[i].overallOn : sw[i].closeupOn) != 0; };
+    const auto fill = [&](int i) {
+        return st.*(overall ? sw[i].overallFill : sw[i].closeupFill) != 0;
+    };
+    return {{
+        {Series::Flux, on(0), fill(0), res.fluxBrush, res.fluxPen,
+         overall ? res.fluxPen : res.fluxWidePen},
+        {Series::AvFlux, on(1), fill(1), res.avFluxBrush, res.avFluxPen, res.avFluxPen},
+        {Series::Spots, on(2), fill(2), res.spotsBrush, res.spotsPen,
+         overall ? res.spotsPen : res.spotsWidePen},
+        {Series::AvSpots, on(3), fill(3), res.avSpotsBrush, res.avSpotsPen, res.avSpotsPen},
+    }};
+}
+
+SeriesPoints DrawSeries(platform::Canvas& canvas, Target target, Series series, bool filled,
+                        const platform::Rect& pane, Slice slice, double xScale, double yScale,
+                        const RecordStore& store, const PlotSettings& settings,
+                        PointArray& points) {
+    const SeriesPoints built =
+        BuildSeriesPoints(target, series, pane, slice, xScale, yScale, store, settings, points);
+    const int n = built.count;
+    if (filled) {
+        const int corners = CloseSeriesPolygon(n, pane, series, target, points);
+        if (corners > 0) canvas.polygon({points.data(), static_cast<std::size_t>(corners)});
+    } else if (n > 0) {
+        canvas.polyline({points.data(), static_cast<std::size_t>(n)});
+    }
+    return built;
 }
 
 }  // namespace plotter

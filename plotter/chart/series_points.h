@@ -2,7 +2,10 @@
 // Turning one pane's slice of one series into the points of a polyline or
 // a filled polygon, for the screen and the printed page alike.
 
+#include <array>
+
 #include "platform/canvas.h"
+#include "plotter/chart/drawing_resources.h"
 #include "plotter/core/plot_settings.h"
 #include "plotter/core/point_array.h"
 #include "plotter/core/record_store.h"
@@ -45,5 +48,35 @@ SeriesPoints BuildSeriesPoints(Target target, Series series, const platform::Rec
 // when n < 1 or the array has no room for n + 3 points.
 int CloseSeriesPolygon(int n, const platform::Rect& pane, Series series, Target target,
                        PointArray& points);
+
+// The shared vertical range of both panes: the highest flux and the highest
+// sun spot number, each 400 when it is 0 (or there is none).
+int VerticalMax(const RecordStore& store);
+
+// How one series of a pane is drawn: whether its switch is on, whether it is
+// filled, and the brush and pens for either way.
+struct SeriesStyle {
+    Series series;
+    bool on;
+    bool filled;
+    const platform::Brush& brush;
+    const platform::Pen& fillPen;
+    const platform::Pen& linePen;
+};
+
+// The four series of a pane in drawing order (flux, averaged flux, sun
+// spots, averaged sun spots), switched by the display switches on screen and
+// by the print switches on paper. The close-up draws the two raw series with
+// the wide pens.
+std::array<SeriesStyle, 4> PaneSeriesStyles(Target target, Pane pane, const PlotSettings& settings,
+                                            const DrawingResources& resources);
+
+// Builds one series of a pane and draws it with the canvas's current pen and
+// brush: a filled series as its closed polygon, another as a polyline.
+// Returns what was built; the points stay in the array.
+SeriesPoints DrawSeries(platform::Canvas& canvas, Target target, Series series, bool filled,
+                        const platform::Rect& pane, Slice slice, double xScale, double yScale,
+                        const RecordStore& store, const PlotSettings& settings,
+                        PointArray& points);
 
 }  // namespace plotter

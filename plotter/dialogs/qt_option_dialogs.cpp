@@ -2,25 +2,15 @@
 
 #include <QColorDialog>
 
+#include "platform/qt/qt_color.h"
 #include "plotter/dialogs/grid_resolution_dlg.h"
 #include "plotter/dialogs/number_dlg.h"
 #include "plotter/dialogs/template_dialog.h"
 
 namespace plotter::dialogs {
 
-namespace {
-
-QColor toQColor(platform::Color c) {
-    return QColor(static_cast<int>(platform::redOf(c)), static_cast<int>(platform::greenOf(c)),
-                  static_cast<int>(platform::blueOf(c)));
-}
-
-platform::Color fromQColor(const QColor& c) {
-    return platform::rgb(static_cast<unsigned>(c.red()), static_cast<unsigned>(c.green()),
-                         static_cast<unsigned>(c.blue()));
-}
-
-}  // namespace
+using platform::fromQColor;
+using platform::toQColor;
 
 bool QtOptionDialogs::editNumber(const NumberDialogSpec& spec, int& value, bool look3D) {
     const std::unique_ptr<CNumberDlg> dlg = makeNumberDlg(spec.commandId, owner_, look3D);

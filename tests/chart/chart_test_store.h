@@ -1,15 +1,19 @@
 #pragma once
-// Small helpers the chart tests share: a store filled from value lists and
-// a wait cursor that writes down what it was asked to show.
+// Small helpers the chart tests share: a store filled from value lists, the
+// same loaded for drawing, and a wait cursor that writes down what it was
+// asked to show.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "platform/wait_cursor.h"
+#include "plotter/core/plot_settings.h"
+#include "plotter/core/point_array.h"
 #include "plotter/core/record_store.h"
 
 namespace plotter::testing {
@@ -36,6 +40,18 @@ inline void FillStore(RecordStore& store, const std::vector<Day>& days, std::siz
     }
     store.lastIndex = static_cast<std::int16_t>(static_cast<int>(days.size()) - 1);
     store.closeEnd = store.lastIndex;
+}
+
+// A file loaded for drawing, as a read leaves it: the days in the store with
+// their extremes, the shared point array sized for them and CloseDays kept
+// within the file.
+inline void LoadForDrawing(RecordStore& store, PointArray& points, PlotSettings& settings,
+                           const std::vector<Day>& days) {
+    FillStore(store, days);
+    recomputeExtremes(store);
+    ASSERT_TRUE(points.allocate(static_cast<std::size_t>(store.lastIndex) + 5));
+    settings.CloseDays = static_cast<std::int16_t>(
+        std::clamp<int>(settings.CloseDays, 1, std::max<int>(store.lastIndex, 1)));
 }
 
 inline SolarRecord RecordAt(const RecordStore& store, int index) {

@@ -38,11 +38,7 @@ protected:
         Load(days);
     }
     void Load(const std::vector<Day>& days) {
-        testing::FillStore(store, days);
-        recomputeExtremes(store);
-        ASSERT_TRUE(points.allocate(days.size() + 5));
-        settings.CloseDays =
-            static_cast<std::int16_t>(std::clamp<int>(settings.CloseDays, 1, std::max<int>(store.lastIndex, 1)));
+        testing::LoadForDrawing(store, points, settings, days);
     }
     void Print() {
         resources = DrawingResources::create(settings, true, platform::rgb(255, 255, 255));

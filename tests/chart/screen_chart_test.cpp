@@ -35,10 +35,7 @@ protected:
         Load(std::vector<Day>(static_cast<std::size_t>(count), Day{spots, flux}));
     }
     void Load(const std::vector<Day>& days) {
-        testing::FillStore(store, days);
-        recomputeExtremes(store);
-        ASSERT_TRUE(points.allocate(static_cast<std::size_t>(store.lastIndex) + 5));
-        settings.CloseDays = static_cast<std::int16_t>(std::clamp<int>(settings.CloseDays, 1, std::max<int>(store.lastIndex, 1)));
+        testing::LoadForDrawing(store, points, settings, days);
     }
     void Paint(bool look3D = true) {
         resources = DrawingResources::create(settings, look3D, kSystemWindow);

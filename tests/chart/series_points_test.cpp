@@ -9,6 +9,7 @@
 
 #include "chart_test_store.h"
 #include "plotter/chart/averages.h"
+#include "plotter/chart/drawing_resources.h"
 
 namespace plotter {
 namespace {
@@ -222,6 +223,74 @@ TEST_F(SeriesPointsTest, PolygonClosesAlongTheBottom) {
 TEST_F(SeriesPointsTest, PolygonOfNoPointsIsNotClosed) {
     ASSERT_TRUE(points.allocate(8));
     EXPECT_EQ(CloseSeriesPolygon(0, kPane, Series::Flux, Target::Print, points), 0);
+}
+
+// Each switch turns on one series of one pane, for its own target only.
+TEST(PaneSeriesStylesTest, EachSwitchBelongsToOneSeriesPaneAndTarget) {
+    using S = PlotSettings;
+    struct Row {
+        std::int16_t PlotSettings::*field;
+        Target target;
+        Pane pane;
+        int index;  // flux, averaged flux, sun spots, averaged sun spots
+        bool fill;
+    };
+    const Row rows[] = {
+        {&S::DOverallFluxON, Target::Screen, Pane::Overall, 0, false},
+        {&S::DCloseupAvfluxON, Target::Screen, Pane::Closeup, 1, false},
+        {&S::DOverallSpotsON, Target::Screen, Pane::Overall, 2, false},
+        {&S::DCloseupAvspotsON, Target::Screen, Pane::Closeup, 3, false},
+        {&S::DFillCloseupFlux, Target::Screen, Pane::Closeup, 0, true},
+        {&S::DFillOverallAvSpots, Target::Screen, Pane::Overall, 3, true},
+        {&S::PCloseupFluxON, Target::Print, Pane::Closeup, 0, false},
+        {&S::POverallAvfluxON, Target::Print, Pane::Overall, 1, false},
+        {&S::PCloseupSpotsON, Target::Print, Pane::Closeup, 2, false},
+        {&S::POverallAvspotsON, Target::Print, Pane::Overall, 3, false},
+        {&S::PFillOverallSpots, Target::Print, Pane::Overall, 2, true},
+        {&S::PFillCloseupAvFlux, Target::Print, Pane::Closeup, 1, true},
+    };
+    const Series order[] = {Series::Flux, Series::AvFlux, Series::Spots, Series::AvSpots};
+    for (const Row& row : rows) {
+        PlotSettings settings;
+        // Off what is on by default.
+        for (std::int16_t PlotSettings::*f :
+             {&S::DOverallFluxON, &S::DOverallSpotsON, &S::DCloseupFluxON, &S::DCloseupSpotsON,
+              &S::POverallFluxON, &S::POverallSpotsON, &S::PCloseupFluxON, &S::PCloseupSpotsON})
+            settings.*f = 0;
+        settings.*row.field = 1;
+        const DrawingResources res =
+            DrawingResources::create(settings, true, platform::rgb(1, 2, 3));
+        for (Target target : {Target::Screen, Target::Print}) {
+            for (Pane pane : {Pane::Overall, Pane::Closeup}) {
+                const auto styles = PaneSeriesStyles(target, pane, settings, res);
+                for (int i = 0; i < 4; ++i) {
+                    const bool mine = target == row.target && pane == row.pane && i == row.index;
+                    EXPECT_EQ(styles[i].series, order[i]);
+                    EXPECT_EQ(row.fill ? styles[i].filled : styles[i].on, mine)
+                        << "row " << (&row - rows) << " pane " << static_cast<int>(pane)
+                        << " series " << i;
+                }
+            }
+        }
+    }
+}
+
+// The close-up draws the raw series with the wide pens, the overall pane not.
+TEST(PaneSeriesStylesTest, TheCloseupDrawsRawSeriesWide) {
+    const PlotSettings settings;
+    const DrawingResources res = DrawingResources::create(settings, true, platform::rgb(1, 2, 3));
+    for (Target target : {Target::Screen, Target::Print}) {
+        const auto overall = PaneSeriesStyles(target, Pane::Overall, settings, res);
+        const auto closeup = PaneSeriesStyles(target, Pane::Closeup, settings, res);
+        EXPECT_EQ(&overall[0].linePen, &res.fluxPen);
+        EXPECT_EQ(&closeup[0].linePen, &res.fluxWidePen);
+        EXPECT_EQ(&overall[2].linePen, &res.spotsPen);
+        EXPECT_EQ(&closeup[2].linePen, &res.spotsWidePen);
+        EXPECT_EQ(&closeup[1].linePen, &res.avFluxPen);
+        EXPECT_EQ(&closeup[3].linePen, &res.avSpotsPen);
+        EXPECT_EQ(&closeup[0].fillPen, &res.fluxPen);
+        EXPECT_EQ(&closeup[2].brush, &res.spotsBrush);
+    }
 }
 
 }  // namespace

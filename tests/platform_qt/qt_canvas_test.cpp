@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "canvas_image.h"
+#include "platform/qt/qt_color.h"
 
 namespace platform {
 namespace {
@@ -578,6 +579,15 @@ TEST(QtCanvas, RestoresThePaintersStateWhenDone) {
     EXPECT_EQ(painter.pen().color(), QColor(Qt::green));
     EXPECT_EQ(painter.pen().width(), 3);
     EXPECT_EQ(painter.font().pointSize(), 20);
+}
+
+// Each channel keeps its place both ways; Qt's alpha does not come back.
+TEST(QtColorTest, ChannelsKeepTheirPlaceBothWays) {
+    const Color c = rgb(0x12, 0x34, 0x56);
+    const QColor q = toQColor(c);
+    EXPECT_EQ(q, QColor(0x12, 0x34, 0x56));
+    EXPECT_EQ(fromQColor(q), c);
+    EXPECT_EQ(fromQColor(QColor(0x12, 0x34, 0x56, 0x80)), c);
 }
 
 }  // namespace

@@ -4,9 +4,11 @@
 #include <QImage>
 #include <QPainter>
 #include <QSvgRenderer>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
+#include <thread>
 
 #include "app_fixture.h"
 #include "plotter/app/chart_export.h"
@@ -201,6 +203,28 @@ TEST_F(AppTest, TheProgramExportsWithItsExitCodes) {
     EXPECT_FALSE(fs::exists(dir.file("out.png")));
     EXPECT_NE(missing.err.find("ReadData: Could Not Open Data File\n"), std::string::npos)
         << missing.err;
+}
+
+// SOURCE_DATE_EPOCH makes an exported PDF the same byte for byte, as it
+// does a printed one.
+TEST_F(AppTest, AnExportedPdfFollowsSourceDateEpoch) {
+    writeSettings();
+    writeData("r.dat", 400);
+    ::setenv("SOURCE_DATE_EPOCH", "818172429", 1);  // 5 December 1995 14:07:09 UTC
+    const ProgramRun first = runProgram(HLX202W_PROGRAM, {"--export", "a.pdf", "r.dat"});
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    const ProgramRun second = runProgram(HLX202W_PROGRAM, {"--export", "b.pdf", "r.dat"});
+    ::setenv("SOURCE_DATE_EPOCH", "yesterday", 1);
+    const ProgramRun bad = runProgram(HLX202W_PROGRAM, {"--export", "c.pdf", "r.dat"});
+    ::unsetenv("SOURCE_DATE_EPOCH");
+    ASSERT_EQ(first.exitCode, 0) << first.err;
+    ASSERT_EQ(second.exitCode, 0) << second.err;
+    const std::string pdf = testsupport::readText(dir.file("a.pdf"));
+    EXPECT_EQ(pdf, testsupport::readText(dir.file("b.pdf")));
+    EXPECT_NE(pdf.find("/CreationDate (D:19951205140709Z)"), std::string::npos);
+    EXPECT_EQ(bad.exitCode, 2);
+    EXPECT_NE(bad.err.find("SOURCE_DATE_EPOCH"), std::string::npos) << bad.err;
+    EXPECT_FALSE(fs::exists(dir.file("c.pdf")));
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "plotter/app/command_ids.h"
 #include "plotter/dialogs/data_editor_dlg.h"
 #include "tests/plotter_app/app_fixture.h"
+#include "tests/support/when_modal_opens.h"
 
 namespace apptest {
 namespace {
@@ -19,28 +20,8 @@ namespace {
 using plotter::app::ID_EDIT_DATA;
 using plotter::app::ID_FILE_SAVE;
 
-// Acts on the modal dialog the next step opens; the timer goes with the scope.
-class WhenModalOpens {
-public:
-    explicit WhenModalOpens(std::function<void(QWidget&)> act) {
-        timer_.setSingleShot(true);
-        QObject::connect(&timer_, &QTimer::timeout, [this, act] {
-            QWidget* modal = QApplication::activeModalWidget();
-            ran_ = modal != nullptr;
-            if (modal != nullptr) act(*modal);
-        });
-        timer_.start(0);
-    }
-    ~WhenModalOpens() { EXPECT_TRUE(ran_) << "no dialog opened"; }
-
-private:
-    QTimer timer_;
-    bool ran_ = false;
-};
-
-QLineEdit* edit(QWidget& dialog, int id) {
-    return dialog.findChild<QLineEdit*>(QString::number(id));
-}
+using testsupport::edit;
+using testsupport::WhenModalOpens;
 
 void typeInto(QWidget& dialog, int id, const QString& text) {
     QLineEdit* field = edit(dialog, id);

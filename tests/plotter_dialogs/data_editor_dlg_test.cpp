@@ -20,6 +20,7 @@
 #include "plotter/dialogs/data_editor_dlg.h"
 #include "plotter/dialogs/record_count_dlg.h"
 #include "plotter/dialogs/record_entry_dlg.h"
+#include "tests/support/when_modal_opens.h"
 
 namespace {
 
@@ -27,30 +28,8 @@ using plotter::dialogs::CDataEditorDlg;
 using plotter::dialogs::CRecordCountDlg;
 using plotter::dialogs::CRecordEntryDlg;
 
-// Acts on the modal dialog that the next step opens, once it is up. The
-// timer goes with the test, so that a dialog that never opened leaves
-// nothing behind to act on a later test's dialogs.
-class WhenModalOpens {
-public:
-    explicit WhenModalOpens(std::function<void(QWidget&)> act) {
-        timer_.setSingleShot(true);
-        QObject::connect(&timer_, &QTimer::timeout, [this, act] {
-            QWidget* modal = QApplication::activeModalWidget();
-            ran_ = modal != nullptr;
-            if (modal != nullptr) act(*modal);
-        });
-        timer_.start(0);
-    }
-    ~WhenModalOpens() { EXPECT_TRUE(ran_) << "no dialog opened"; }
-
-private:
-    QTimer timer_;
-    bool ran_ = false;
-};
-
-QLineEdit* edit(QWidget& dialog, int id) {
-    return dialog.findChild<QLineEdit*>(QString::number(id));
-}
+using testsupport::edit;
+using testsupport::WhenModalOpens;
 
 // The tab stops after `from`, in order, by their ids.
 std::vector<QString> tabOrder(QWidget* from, int stops) {
