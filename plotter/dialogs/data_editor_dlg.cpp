@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QListView>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QStyledItemDelegate>
 #include <QTextOption>
@@ -99,13 +100,23 @@ private:
 namespace {
 
 // A list box of one column and one selection: Left and Right move the
-// selection as Up and Down do, and Ctrl with a click or Space selects a
-// line rather than leaving none selected.
+// selection as Up and Down do, Ctrl with a click or Space selects a line
+// rather than leaving none selected, and only the left button selects or
+// (with a double-click) edits.
 class EditorListView final : public QListView {
 public:
     using QListView::QListView;
 
 protected:
+    void mousePressEvent(QMouseEvent* event) override {
+        if (event->button() == Qt::LeftButton) QListView::mousePressEvent(event);
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        if (event->button() == Qt::LeftButton) QListView::mouseReleaseEvent(event);
+    }
+    void mouseDoubleClickEvent(QMouseEvent* event) override {
+        if (event->button() == Qt::LeftButton) QListView::mouseDoubleClickEvent(event);
+    }
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override {
         if (action == MoveLeft) action = MoveUp;
         if (action == MoveRight) action = MoveDown;

@@ -310,6 +310,26 @@ TEST_F(DataEditorDlgTest, DoubleClickEditsAndCancelChangesNothing) {
     EXPECT_FALSE(dlg->modified());
 }
 
+TEST_F(DataEditorDlgTest, TheRightButtonNeitherSelectsNorEdits) {
+    open();
+    bool entryOpened = false;
+    QTimer closeAnyEntry;
+    QObject::connect(&closeAnyEntry, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal == nullptr || modal == dlg.get()) return;
+        entryOpened = true;
+        QTest::keyClick(modal, Qt::Key_Escape);
+    });
+    closeAnyEntry.start(0);
+    const QPoint line1 = list().visualRect(list().model()->index(1, 0)).center();
+    QTest::mouseClick(list().viewport(), Qt::RightButton, {}, line1);
+    EXPECT_EQ(selected(), -1);
+    QTest::mouseDClick(list().viewport(), Qt::RightButton, {}, line1);
+    QApplication::processEvents();
+    EXPECT_FALSE(entryOpened);
+    EXPECT_EQ(selected(), -1);
+}
+
 TEST_F(DataEditorDlgTest, TheButtonsByKeyboardInsertDeleteAndAdd) {
     CDataEditorDlg& d = open();
     key(&list(), Qt::Key_Down);  // line 0
