@@ -229,6 +229,32 @@ TEST_F(PrintTest, TheReducedPageDrawsTheSameAsTheFullOne) {
     EXPECT_EQ(reduced, page(false));
 }
 
+// The grid's dotted lines start on a pane's top edge and end on its bottom
+// one; the frame's wide pen reaches beyond them, so the frame stays unbroken.
+TEST_F(PrintTest, GridLinesLeaveThePaneFramesWhole) {
+    writeSettings("RBOverall=0\r\nRBCloseup=0\r\nColorPrints=0\r\n");
+    start(writeData("r.dat", 300));
+    plotter::PointArray& points = session().chart().points();
+    QImage image(680, 880, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    int h = 0;
+    {
+        QPainter painter(&image);
+        platform::QtCanvas canvas(painter, image.size());
+        painter.setFont(printerFont());
+        plotter::PrintedPageDrawer(source(points))(canvas);
+        h = canvas.textMetrics().height;
+    }
+    const plotter::PageGeometry g = plotter::ComputePageGeometry({680, 880}, h);
+    for (const platform::Rect& pane : {g.overallPane, g.closeupPane}) {
+        for (const int y : {pane.top - 1, pane.bottom}) {
+            int broken = 0;
+            for (int x = pane.left; x < pane.right; ++x) broken += image.pixel(x, y) != qRgb(0, 0, 0);
+            EXPECT_EQ(broken, 0) << "row " << y;
+        }
+    }
+}
+
 TEST(PrintCommandLineTest, PrintAndPageOptions) {
     const CommandLineParse plain = parseCommandLine({"--print", "o.pdf", "d.dat"});
     ASSERT_TRUE(plain.line);
