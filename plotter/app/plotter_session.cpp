@@ -145,7 +145,7 @@ bool PlotterSession::command(int id) {
             if (printUi_ == nullptr) return true;
             const PrintSource source{state_.store, s, chart_.resources, state_.dataFilePath,
                                      chart_.points(), LocalPageTime};
-            if (id == ID_FILE_PRINT) PrintCommand(source, *printUi_);
+            if (id == ID_FILE_PRINT) PrintCommand(source, *printUi_, services_.boxes);
             else PrintPreviewCommand(source, *printUi_);
             return true;
         }
