@@ -12,18 +12,6 @@
 #include "platform/recording_wait_cursor.h"
 #include "plotter/core/data_file.h"
 
-namespace {
-
-class NoView final : public plotter::DataFileView {
-public:
-    plotter::PointArray& points() override { return points_; }
-
-private:
-    plotter::PointArray points_;
-};
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
     const std::uint8_t mode = data[0];
@@ -40,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     platform::ScriptedMessageBoxes boxes("fuzz");
     if (mode & 1) boxes.setDefaultAnswer(platform::MB_YESNO, platform::IDYES);
     platform::RecordingWaitCursor cursor;
-    NoView view;
+    plotter::PointsOnlyView view;
     plotter::DataFileContext ctx{store, settings, path, boxes, cursor, view};
     if (plotter::readDataFile(ctx)) {
         // What was read is written back, as Save would.

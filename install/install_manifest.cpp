@@ -64,8 +64,10 @@ void InstallManifest::add(const std::vector<std::string>& fields) {
 void InstallManifest::flush() {
     if (pending_.empty()) return;
     if (fd_ < 0) {
-        // O_NOFOLLOW: a link put in the manifest's place is not written through.
-        fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW, 0644);
+        // O_NOFOLLOW: a link put in the manifest's place is not written through;
+        // O_NONBLOCK: a pipe there fails at once instead of waiting for a reader.
+        fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK,
+                     0644);
         if (fd_ < 0) return;  // the folder is not there yet
         struct stat info {};
         if (::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode)) {

@@ -1,5 +1,6 @@
 #include "install/uninstaller.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -163,21 +164,49 @@ private:
     bool hadErrors_ = false;
 };
 
+// The manifest says what to delete: only one that the user running the
+// uninstall wrote, and that nobody else may change, is followed. The checks
+// are made on the file that is read, not on its name, so that nothing can
+// be put in its place between the two; a link there is not followed.
+std::string readOwnManifest(const std::string& destination, const std::string& path,
+                            std::string& text) {
+    const std::string missing =
+        "no installation manifest in " + destination + " (" + path + " is missing or unreadable)";
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ELOOP) return path + ": a link in the manifest's place is not followed";
+        return missing;
+    }
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) return missing;
+    if (info.st_uid != ::geteuid() || (info.st_mode & (S_IWGRP | S_IWOTH)) != 0)
+        return path + ": the manifest belongs to another user or others may write to it";
+    std::string data;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return path + ": " + systemError();
+        if (n == 0) break;
+        data.append(buffer, static_cast<std::size_t>(n));
+        if (data.size() > platform::kDefaultReadLimit) return path + ": too large for a manifest";
+    }
+    text = std::move(data);
+    return {};
+}
+
 }  // namespace
 
 UninstallReport uninstall(const std::string& destination, DesktopMenu& menu, RegistrationFile& registry) {
     UninstallReport report;
     const std::string path = manifestPath(destination);
     std::string text;
-    if (!readRegularFile(path, text)) {
-        report.refused = "no installation manifest in " + destination + " (" + path + " is missing or unreadable)";
-        return report;
-    }
-    // The manifest says what to delete: only one that the user running the
-    // uninstall wrote, and that nobody else may change, is followed.
-    struct stat info {};
-    if (::lstat(path.c_str(), &info) != 0 || info.st_uid != ::geteuid() || (info.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
-        report.refused = path + ": the manifest belongs to another user or others may write to it";
+    if (const std::string refusal = readOwnManifest(destination, path, text); !refusal.empty()) {
+        report.refused = refusal;
         return report;
     }
     std::string error;

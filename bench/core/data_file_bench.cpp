@@ -45,21 +45,13 @@ std::string makeDataFile() {
     return text;
 }
 
-class BenchView final : public plotter::DataFileView {
-public:
-    plotter::PointArray& points() override { return points_; }
-
-private:
-    plotter::PointArray points_;
-};
-
 void BM_ReadDataFile(benchmark::State& state) {
     plotter::RecordStore store;
     plotter::PlotSettings settings;
     std::string path = g_path;
     platform::StreamMessageBoxes boxes("bench", false);
     platform::NoWaitCursor cursor;
-    BenchView view;
+    plotter::PointsOnlyView view;
     plotter::DataFileContext ctx{store, settings, path, boxes, cursor, view};
 
     auto start = std::chrono::steady_clock::now();

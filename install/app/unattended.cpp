@@ -57,7 +57,9 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
             return usageError("unknown argument: " + argument);
         }
         if (line.directory) return usageError(option + " given twice");
-        if (uninstall && value.empty()) return usageError("--uninstall needs a directory");
+        // An empty folder, as an unset variable gives, would be the home
+        // folder itself, not a folder to install into or to clear.
+        if (value.empty()) return usageError(option + " needs a directory");
         line.directory = absoluteFolder(value);
     }
     if (uninstall && !line.directory) return usageError("--uninstall needs a directory");

@@ -471,17 +471,21 @@ void QtCanvas::rectangle(int left, int top, int right, int bottom) {
     if (brush_.style == BrushStyle::Solid) painter_.fillRect(area, toQColor(brush_.color));
     if (!outlined) return;
     if (pen_.style == PenStyle::Solid) {
-        // The outline lies inside the rectangle, as wide as the pen.
+        // The outline is the pen's square walked along the edges through
+        // left, top, right - 1 and bottom - 1, as lineTo would draw them: a
+        // wide pen straddles the edges rather than shrinking to fit inside.
         const int w = std::max(pen_.width, 1);
         const QColor colour = toQColor(pen_.color);
-        if (2 * w >= width || 2 * w >= height) {
-            painter_.fillRect(area, colour);
+        const QRect outer(left - w / 2, top - w / 2, width - 1 + w, height - 1 + w);
+        if (2 * w >= outer.width() || 2 * w >= outer.height()) {
+            painter_.fillRect(outer, colour);
             return;
         }
-        painter_.fillRect(QRect(left, top, width, w), colour);
-        painter_.fillRect(QRect(left, bottom - w, width, w), colour);
-        painter_.fillRect(QRect(left, top + w, w, height - 2 * w), colour);
-        painter_.fillRect(QRect(right - w, top + w, w, height - 2 * w), colour);
+        const int inner = outer.height() - 2 * w;
+        painter_.fillRect(QRect(outer.left(), outer.top(), outer.width(), w), colour);
+        painter_.fillRect(QRect(outer.left(), outer.bottom() - w + 1, outer.width(), w), colour);
+        painter_.fillRect(QRect(outer.left(), outer.top() + w, w, inner), colour);
+        painter_.fillRect(QRect(outer.right() - w + 1, outer.top() + w, w, inner), colour);
         return;
     }
     const Point corners[] = {{static_cast<std::int16_t>(left), static_cast<std::int16_t>(top)},

@@ -18,6 +18,7 @@
 #include "plotter/app/headless_print.h"
 #include "plotter/app/headless_render.h"
 #include "plotter/app/hlx20w_app.h"
+#include "plotter/core/message_texts.h"
 #include "plotter/res/strings.h"
 
 namespace {
@@ -28,7 +29,7 @@ namespace {
     try {
         if (std::exception_ptr pending = std::current_exception()) std::rethrow_exception(pending);
     } catch (const std::bad_alloc&) {
-        std::fputs("GlobalAlloc: Could Not Allocate Memory\n", stderr);
+        std::fprintf(stderr, "%s: %s\n", plotter::texts::kCaptionGlobalAlloc, plotter::texts::kNoMemory);
         std::_Exit(1);
     } catch (...) {
     }

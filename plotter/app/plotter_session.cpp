@@ -6,6 +6,7 @@
 
 #include "platform/user_folders.h"
 #include "plotter/app/command_ids.h"
+#include "plotter/core/message_texts.h"
 
 namespace plotter::app {
 
@@ -23,8 +24,6 @@ constexpr const char* kNo3dText =
 constexpr const char* kNo3dCaption = "NO 3D CONTROLS";
 constexpr const char* kFirstRunText =
     "Since this is the first time you have run this\nprogram, the HELP file will be displayed";
-constexpr const char* kSaveQuestion = "Data File Has Changed - Do You Want To Save It?";
-constexpr const char* kFileChangedCaption = "FILE CHANGED";
 constexpr const char* kWriteSettingsCaption = "WriteSettings";
 
 std::int16_t flipped(std::int16_t value) { return value == 0 ? 1 : 0; }
@@ -146,7 +145,7 @@ bool PlotterSession::command(int id) {
             if (printUi_ == nullptr) return true;
             const PrintSource source{state_.store, s, chart_.resources, state_.dataFilePath,
                                      chart_.points(), LocalPageTime};
-            if (id == ID_FILE_PRINT) PrintCommand(source, *printUi_);
+            if (id == ID_FILE_PRINT) PrintCommand(source, *printUi_, services_.boxes);
             else PrintPreviewCommand(source, *printUi_);
             return true;
         }
@@ -206,8 +205,8 @@ bool PlotterSession::destroy(bool mayStayOpen) {
 
     RecordStore& store = state_.store;
     if (store.fileChanged &&
-        services_.boxes.show(kSaveQuestion, kFileChangedCaption, MB_ICONQUESTION | MB_YESNO) ==
-            IDYES &&
+        services_.boxes.show(texts::kAskSaveChanges, texts::kCaptionFileChanged,
+                             MB_ICONQUESTION | MB_YESNO) == IDYES &&
         !saveDataFile(ctx_) && mayStayOpen) {
         return false;
     }

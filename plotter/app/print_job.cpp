@@ -62,13 +62,13 @@ QPrinter& QtPrintUi::printer() {
     return *printer_;
 }
 
-bool QtPrintUi::printPage(PageRange range, const PageDrawer& drawPage) {
+PrintOutcome QtPrintUi::printPage(PageRange range, const PageDrawer& drawPage) {
     QPrinter& device = printer();
     QPrintDialog dialog(&device, parent_);
     dialog.setMinMax(range.minPage, range.maxPage);
-    if (dialog.exec() != QDialog::Accepted) return false;
+    if (dialog.exec() != QDialog::Accepted) return PrintOutcome::Cancelled;
     device.setResolution(kPageDotsPerInch);
-    return paintPrintedPage(device, drawPage);
+    return paintPrintedPage(device, drawPage) ? PrintOutcome::Printed : PrintOutcome::Failed;
 }
 
 void QtPrintUi::previewPage(const PageDrawer& drawPage) {

@@ -43,7 +43,7 @@ public:
     explicit QtPrintUi(QWidget* parent);
     ~QtPrintUi() override;
 
-    bool printPage(PageRange range, const PageDrawer& drawPage) override;
+    PrintOutcome printPage(PageRange range, const PageDrawer& drawPage) override;
     void previewPage(const PageDrawer& drawPage) override;
 
     // The printer the dialogs start from and print on.

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "platform/ansi_text.h"
 #include "platform/number_text.h"
+#include "plotter/core/message_texts.h"
 
 namespace plotter {
 
@@ -16,9 +18,6 @@ constexpr const char* kListFullText = "ListBox Would Not Hold Entire Data File!\
 constexpr const char* kListFullCaption = "Listbox Limits!";
 constexpr const char* kNoSelectionText = "Select Record in List Box First!";
 constexpr const char* kNoSelectionCaption = "No Record Selected";
-constexpr const char* kNoMemoryText = "Could Not Allocate Memory";
-constexpr const char* kCaptionGlobalAlloc = "GlobalAlloc";
-constexpr const char* kCaptionPointArray = "PointArray";
 
 // The list's lines and the count dialog show this much of a line's start.
 constexpr std::size_t kDateColumnChars = 8;
@@ -44,6 +43,17 @@ std::string storedDate(std::string_view typed) {
     std::string date;
     appendPadded(date, trimmedTypedDate(typed).substr(0, kMaxTypedDateChars), kDateColumnChars);
     return date;
+}
+
+// The start of a line that the count dialog shows: kDateColumnChars bytes,
+// as a date is measured, and the rest of a UTF-8 letter begun within them,
+// which would otherwise show as a broken character.
+std::string_view dateColumn(std::string_view line) {
+    if (line.size() <= kDateColumnChars || !platform::isValidUtf8(line))
+        return line.substr(0, kDateColumnChars);
+    std::size_t end = kDateColumnChars;
+    while (end < line.size() && (static_cast<unsigned char>(line[end]) & 0xC0) == 0x80) ++end;
+    return line.substr(0, end);
 }
 
 std::size_t bytesFor(int records) {
@@ -158,12 +168,8 @@ void DataEditor::add() {
 }
 
 void DataEditor::insert() {
-    int s = 0;
-    if (!selectedOrTell(s)) return;
-    int asked = 1;
-    if (!prompts_.recordCount(DataEditorPrompts::CountMode::Insert, s,
-                              std::string_view(list_.line(s)).substr(0, kDateColumnChars), asked))
-        return;
+    int s = 0, asked = 0;
+    if (!askCount(DataEditorPrompts::CountMode::Insert, s, asked)) return;
 
     RecordStore& store = ctx_.store;
     const int n = store.lastIndex + 1;
@@ -198,12 +204,8 @@ void DataEditor::insert() {
 }
 
 void DataEditor::remove() {
-    int s = 0;
-    if (!selectedOrTell(s)) return;
-    int asked = 1;
-    if (!prompts_.recordCount(DataEditorPrompts::CountMode::Delete, s,
-                              std::string_view(list_.line(s)).substr(0, kDateColumnChars), asked))
-        return;
+    int s = 0, asked = 0;
+    if (!askCount(DataEditorPrompts::CountMode::Delete, s, asked)) return;
     const int wanted = std::clamp(asked, 0, kMaxRecordCount);
 
     RecordStore& store = ctx_.store;
@@ -238,18 +240,24 @@ bool DataEditor::selectedOrTell(int& selected) {
     return false;
 }
 
+bool DataEditor::askCount(DataEditorPrompts::CountMode mode, int& selected, int& count) {
+    if (!selectedOrTell(selected)) return false;
+    count = 1;
+    return prompts_.recordCount(mode, selected, dateColumn(list_.line(selected)), count);
+}
+
 bool DataEditor::makeRoom(std::size_t growWhenAtMost, std::size_t growBy, int newLastIndex) {
     RecordStore& store = ctx_.store;
     if (store.capacityBytes() <= growWhenAtMost && !store.growTo(store.capacityBytes() + growBy)) {
         ctx_.cursor.showArrow();
-        ctx_.boxes.show(kNoMemoryText, kCaptionGlobalAlloc, MB_ICONSTOP);
+        ctx_.boxes.show(texts::kNoMemory, texts::kCaptionGlobalAlloc, MB_ICONSTOP);
         return false;
     }
     // The store may keep the larger block: it is never shrunk, and lastIndex
     // is what counts.
     if (!ctx_.points.growTo(static_cast<std::size_t>(newLastIndex) + 5)) {
         ctx_.cursor.showArrow();
-        ctx_.boxes.show(kNoMemoryText, kCaptionPointArray, MB_ICONSTOP);
+        ctx_.boxes.show(texts::kNoMemory, texts::kCaptionPointArray, MB_ICONSTOP);
         return false;
     }
     return true;

@@ -147,6 +147,10 @@ public:
 
 private:
     bool selectedOrTell(int& selected);
+    // The selected record and the count the user gives for it (the dialog
+    // opens at 1); false when nothing is selected (after telling the user)
+    // or the dialog is cancelled.
+    bool askCount(DataEditorPrompts::CountMode mode, int& selected, int& count);
     // Makes room for records 0..newLastIndex in the store and the point
     // array; false after telling the user (nothing else changed).
     bool makeRoom(std::size_t growWhenAtMost, std::size_t growBy, int newLastIndex);

@@ -11,9 +11,12 @@ PageDrawer PrintedPageDrawer(const PrintSource& source) {
     };
 }
 
-bool PrintCommand(const PrintSource& source, PrintUi& ui) {
+bool PrintCommand(const PrintSource& source, PrintUi& ui, platform::MessageBoxes& boxes) {
     // One page per job: the dialog offers page 1 only.
-    return ui.printPage(PageRange{1, 1}, PrintedPageDrawer(source));
+    const PrintOutcome outcome = ui.printPage(PageRange{1, 1}, PrintedPageDrawer(source));
+    if (outcome == PrintOutcome::Failed)
+        boxes.show("Could Not Print The Page", "", platform::MB_ICONSTOP);
+    return outcome == PrintOutcome::Printed;
 }
 
 void PrintPreviewCommand(const PrintSource& source, PrintUi& ui) {

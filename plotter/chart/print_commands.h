@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/canvas.h"
+#include "platform/message_box.h"
 #include "plotter/chart/drawing_resources.h"
 #include "plotter/chart/printed_page.h"
 #include "plotter/core/plot_settings.h"
@@ -27,14 +28,16 @@ struct PageRange {
     int maxPage = 1;
 };
 
+enum class PrintOutcome { Printed, Cancelled, Failed };
+
 // The print dialog, the printer and the preview window.
 class PrintUi {
 public:
     virtual ~PrintUi() = default;
     // Shows the print dialog with the pages limited to range; on OK prints
-    // one job of one page, drawn by drawPage on the printer chosen. False
-    // when the dialog was cancelled or the printer could not be used.
-    virtual bool printPage(PageRange range, const PageDrawer& drawPage) = 0;
+    // one job of one page, drawn by drawPage on the printer chosen. Failed
+    // when the printer (or the file printed to) could not be used.
+    virtual PrintOutcome printPage(PageRange range, const PageDrawer& drawPage) = 0;
     // Shows the preview of the page; drawPage runs whenever it redraws.
     virtual void previewPage(const PageDrawer& drawPage) = 0;
 };
@@ -54,7 +57,9 @@ struct PrintSource {
 // the drawer): each call takes the time afresh.
 PageDrawer PrintedPageDrawer(const PrintSource& source);
 
-bool PrintCommand(const PrintSource& source, PrintUi& ui);
+// True when the page was printed; a job that could not be printed is told
+// in a box, a cancelled one is not.
+bool PrintCommand(const PrintSource& source, PrintUi& ui, platform::MessageBoxes& boxes);
 void PrintPreviewCommand(const PrintSource& source, PrintUi& ui);
 
 }  // namespace plotter

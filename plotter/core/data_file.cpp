@@ -10,6 +10,7 @@
 #include "platform/ini_profile.h"
 #include "platform/number_text.h"
 #include "platform/safe_file.h"
+#include "plotter/core/message_texts.h"
 
 namespace plotter {
 
@@ -17,6 +18,10 @@ using platform::MB_ICONEXCLAMATION;
 using platform::MB_ICONQUESTION;
 using platform::MB_ICONSTOP;
 using platform::MB_YESNO;
+using texts::kCaptionGlobalAlloc;
+using texts::kCaptionPointArray;
+using texts::kCaptionReadData;
+using texts::kNoMemory;
 
 namespace {
 
@@ -24,10 +29,7 @@ constexpr std::string_view kLineEnd = "\r\n";
 constexpr std::size_t kShortLineChars = 23;
 constexpr std::size_t kStartDayChars = 8;
 
-constexpr const char* kAskSaveBeforeRead = "Data File Has Changed - Do You Want To Save It?";
 constexpr const char* kAskSaveBeforeOpen = "Data File Has Changed - Do You Want To Save It First?";
-constexpr const char* kCaptionChanged = "FILE CHANGED";
-constexpr const char* kCaptionRead = "ReadData";
 constexpr const char* kCaptionIncorrect = "INCORRECT FILE";
 constexpr const char* kAskUpgrade =
     "This is not a HLX20W Version 2 Data File.  If it is a Version 1.x\n"
@@ -38,10 +40,6 @@ constexpr const char* kUnableToRead =
     "Unable To Read Data File\n\nSee the ERROR MESSAGES In The\nHELP File For More Information!";
 constexpr const char* kDayNotFound = "Specified Stagger Plot Day Not Found\nStagger Plot Disabled";
 constexpr const char* kCaptionDayNotFound = "Day Not Found";
-constexpr const char* kNoMemory = "Could Not Allocate Memory";
-constexpr const char* kCaptionGlobalAlloc = "GlobalAlloc";
-constexpr const char* kCaptionPointArray = "PointArray";
-constexpr const char* kCaptionSave = "SaveData";
 
 const std::string kHyphens = "!" + std::string(75, '-');
 
@@ -236,7 +234,7 @@ int staggerInterval(const PlotSettings& settings) {
 // The file could not be opened or read: the store is empty and the user told.
 bool cannotRead(DataFileContext& ctx, int code) {
     emptyStore(ctx.store);
-    ctx.boxes.show("Could Not Open Data File\n" + ctx.dataFilePath, kCaptionRead, MB_ICONSTOP);
+    ctx.boxes.show(texts::cannotOpenDataFile(ctx.dataFilePath), kCaptionReadData, MB_ICONSTOP);
     ctx.view.openFailed(platform::errorText(code));
     return false;
 }
@@ -252,7 +250,8 @@ bool readDataFileOnce(DataFileContext& ctx, bool mayConvert, platform::InputFile
 
     // A save the user asked for that fails stops the read: going on would
     // throw away the very changes the user wanted kept.
-    if (store.fileChanged && platform::askYesNo(boxes, kAskSaveBeforeRead, kCaptionChanged) &&
+    if (store.fileChanged &&
+        platform::askYesNo(boxes, texts::kAskSaveChanges, texts::kCaptionFileChanged) &&
         !saveDataFile(ctx))
         return false;
 
@@ -390,7 +389,7 @@ bool readRecords(DataFileContext& ctx, platform::InputFile& file, PieceReader& r
         boxes.show("The Data File Holds More Than 32767 Days.\n"
                    "Only The First 32767 Days Were Read;\n"
                    "Saving The File Will Keep Only These.",
-                   kCaptionRead, MB_ICONEXCLAMATION);
+                   kCaptionReadData, MB_ICONEXCLAMATION);
     }
 
     bool loaded = true;
@@ -650,7 +649,7 @@ bool saveDataFile(DataFileContext& ctx) {
     }
     ctx.cursor.showArrow();
     if (!saved) {
-        ctx.boxes.show("Could Not Save Data File\n" + ctx.dataFilePath + "\n" + reason, kCaptionSave,
+        ctx.boxes.show(texts::cannotSaveDataFile(ctx.dataFilePath, reason), texts::kCaptionSaveData,
                        MB_ICONSTOP);
         return false;
     }
@@ -718,7 +717,7 @@ void openCommand(DataFileContext& ctx, platform::FileChooser& chooser) {
     if (ctx.store.fileChanged) {
         // A failed save ends the command with the changes still counted as
         // changed, rather than letting the next file replace them.
-        if (platform::askYesNo(ctx.boxes, kAskSaveBeforeOpen, kCaptionChanged) && !saveDataFile(ctx))
+        if (platform::askYesNo(ctx.boxes, kAskSaveBeforeOpen, texts::kCaptionFileChanged) && !saveDataFile(ctx))
             return;
         // Cleared whatever the answer: the user has decided about the changes.
         ctx.store.fileChanged = false;

@@ -47,6 +47,16 @@ public:
     virtual void openFailed(const std::string& reason) { (void)reason; }
 };
 
+// The view of a program without a window: it only holds the point array
+// the reader allocates, and draws nothing.
+class PointsOnlyView : public DataFileView {
+public:
+    PointArray& points() override { return points_; }
+
+private:
+    PointArray points_;
+};
+
 // The program-wide state the data file works on.
 struct DataFileContext {
     RecordStore& store;

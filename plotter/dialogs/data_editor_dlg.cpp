@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QListView>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QStyledItemDelegate>
 #include <QTextOption>
@@ -97,6 +98,38 @@ private:
 };
 
 namespace {
+
+// A list box of one column and one selection: Left and Right move the
+// selection as Up and Down do, Ctrl with a click or Space selects a line
+// rather than leaving none selected, and only the left button selects or
+// (with a double-click) edits.
+class EditorListView final : public QListView {
+public:
+    using QListView::QListView;
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override {
+        if (event->button() == Qt::LeftButton) QListView::mousePressEvent(event);
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        if (event->button() == Qt::LeftButton) QListView::mouseReleaseEvent(event);
+    }
+    void mouseDoubleClickEvent(QMouseEvent* event) override {
+        if (event->button() == Qt::LeftButton) QListView::mouseDoubleClickEvent(event);
+    }
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override {
+        if (action == MoveLeft) action = MoveUp;
+        if (action == MoveRight) action = MoveDown;
+        return QListView::moveCursor(action, modifiers);
+    }
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
+                                                         const QEvent* event) const override {
+        const QItemSelectionModel::SelectionFlags flags = QListView::selectionCommand(index, event);
+        if (index.isValid() && (flags & QItemSelectionModel::Deselect))
+            return QItemSelectionModel::ClearAndSelect;
+        return flags;
+    }
+};
 
 // Draws a line's tab-separated columns at the list's default tab stops,
 // every 32 dialog units.
@@ -193,7 +226,7 @@ CDataEditorDlg::CDataEditorDlg(QWidget* parent, const DataEditorContext& context
     addStatic(0, "Sun Spots", 64, 10, 36, 8);
     addStatic(0, "Solar Flux", 98, 10, 38, 8);
 
-    list_ = new QListView(this);
+    list_ = new EditorListView(this);
     list_->setGeometry(dialogRect(9, 21, 129, 202));
     nameControl(list_, kIdList, "Date, Sun Spots, Solar Flux");
     list_->setFocusPolicy(Qt::StrongFocus);

@@ -4,14 +4,20 @@
 // a file that cannot be opened is told by the program's message and, on the
 // line after it, the system's reason.
 
+#include <optional>
 #include <ostream>
-#include <streambuf>
 #include <string>
+#include <utility>
 
 #include "platform/message_box.h"
 #include "platform/safe_file.h"
+#include "platform/wait_cursor.h"
 #include "plotter/core/data_file.h"
+#include "plotter/core/plot_settings.h"
 #include "plotter/core/point_array.h"
+#include "plotter/core/record_store.h"
+#include "plotter/hlxdata/solar_import.h"
+#include "plotter/res/strings.h"
 
 namespace hlxdata {
 
@@ -23,14 +29,12 @@ void showReason(std::ostream& err, const std::string& reason);
 
 // The reader's view for a program without a window: it draws nothing and
 // tells err why a file could not be opened.
-class ReasonView final : public plotter::DataFileView {
+class ReasonView final : public plotter::PointsOnlyView {
 public:
     explicit ReasonView(std::ostream& err) : err_(err) {}
-    plotter::PointArray& points() override { return points_; }
     void openFailed(const std::string& reason) override { showReason(err_, reason); }
 
 private:
-    plotter::PointArray points_;
     std::ostream& err_;
 };
 
@@ -39,25 +43,46 @@ private:
 // twice). True when the store holds the file (perhaps no records).
 bool readDataFileArgument(plotter::DataFileContext& ctx, std::ostream& err);
 
-// An input file as a stream, read in blocks; failed() tells a read error
-// from the end.
-class InputFileBuffer final : public std::streambuf {
-public:
-    explicit InputFileBuffer(platform::InputFile& file) : file_(file) {}
-    bool failed() const { return failed_; }
+// A data file read with the plotter's reader and default settings; its
+// messages go to err as "CAPTION: text", its questions are answered Yes
+// only with answerYes.
+struct LoadedFile {
+    LoadedFile(std::string path, bool answerYes, std::ostream& err)
+        : dataFilePath(std::move(path)), boxes(plotter::res::kApplicationTitle, answerYes, err),
+          view(err), err_(err) {}
 
-protected:
-    int_type underflow() override;
+    plotter::DataFileContext context() {
+        return plotter::DataFileContext{store, settings, dataFilePath, boxes, cursor, view};
+    }
+    // The reader leaves the store empty after every failure; a file with
+    // the header alone is loaded, with no records. "-" reads standard input.
+    bool read() {
+        auto ctx = context();
+        return readDataFileArgument(ctx, err_);
+    }
+    int recordCount() const { return store.empty() ? 0 : store.lastIndex + 1; }
+
+    plotter::RecordStore store;
+    plotter::PlotSettings settings;
+    std::string dataFilePath;
+    platform::StreamMessageBoxes boxes;
+    platform::NoWaitCursor cursor;
+    ReasonView view;
 
 private:
-    platform::InputFile& file_;
-    char block_[65536];
-    bool failed_ = false;
+    std::ostream& err_;
 };
 
-// Opens a source ("-": standard input); when it cannot be opened, shows
-// "Could Not Open <what> File" and the path under caption, then the reason.
-bool openSource(platform::InputFile& in, const std::string& path, const char* what,
-                const char* caption, platform::MessageBoxes& boxes, std::ostream& err);
+// Opens both sources ("-": standard input) and, with options given, imports
+// the days they choose into result; without, only shows that both can be
+// opened. False after the message under caption ("Could Not Open <what>
+// File" and the path, or "Could Not Read The Source Files") and the reason
+// when a source cannot be opened or read.
+bool importSources(const std::string& sunspotPath, const std::string& fluxPath,
+                   const char* caption, const std::optional<ImportOptions>& options,
+                   platform::MessageBoxes& boxes, std::ostream& err, SolarImportResult& result);
+
+// The lines after an import's count of days: the days and lines skipped.
+void reportSkipped(std::ostream& out, const SolarImportResult& result);
 
 }  // namespace hlxdata

@@ -1,155 +1,32 @@
 #include "plotter/hlxdata/hlxdata_command.h"
 
-#include <charconv>
-#include <cmath>
-#include <iostream>
-#include <map>
 #include <new>
 #include <optional>
-#include <set>
-#include <streambuf>
 #include <string_view>
-#include <system_error>
 
 #include "platform/message_box.h"
 #include "platform/number_text.h"
-#include "platform/safe_file.h"
 #include "platform/wait_cursor.h"
 #include "plotter/chart/averages.h"
 #include "plotter/core/data_file.h"
+#include "plotter/core/message_texts.h"
 #include "plotter/core/plot_settings.h"
-#include "plotter/core/point_array.h"
 #include "plotter/core/record_store.h"
 #include "plotter/hlxdata/averages_csv.h"
-#include "plotter/hlxdata/solar_commands.h"
+#include "plotter/hlxdata/command_arguments.h"
 #include "plotter/hlxdata/command_input.h"
+#include "plotter/hlxdata/solar_commands.h"
 #include "plotter/hlxdata/solar_import.h"
+#include "plotter/res/strings.h"
 
 namespace hlxdata {
 namespace {
-
-constexpr const char* kApplicationTitle = "HLX 2.02W Solar Data Plot Utility";
 
 // Number text is formed without streams or printf, so that neither a
 // stream's imbued locale nor the C locale can change it.
 std::string number(long value) { return platform::formatInteger(value); }
 
 std::string oneDecimal(double value) { return platform::formatFixed(value, 1); }
-
-// Everything the reader and the writer work on, with default settings.
-struct Session {
-    Session(std::string path, bool answerYes, std::ostream& err)
-        : dataFilePath(std::move(path)), boxes(kApplicationTitle, answerYes, err), view(err), err_(err) {}
-
-    plotter::DataFileContext context() {
-        return plotter::DataFileContext{store, settings, dataFilePath, boxes, cursor, view};
-    }
-    // The reader leaves the store empty after every failure; a file with
-    // the header alone is loaded, with no records. "-" reads standard input.
-    bool read() {
-        auto ctx = context();
-        return readDataFileArgument(ctx, err_);
-    }
-    int recordCount() const { return store.empty() ? 0 : store.lastIndex + 1; }
-
-    plotter::RecordStore store;
-    plotter::PlotSettings settings;
-    std::string dataFilePath;
-    platform::StreamMessageBoxes boxes;
-    platform::NoWaitCursor cursor;
-    ReasonView view;
-
-private:
-    std::ostream& err_;
-};
-
-// One subcommand's arguments: its positional words and its options. The
-// first mistake found is kept in `error`; the getters then return their
-// fallbacks, and the command stops with a usage error once parsing is done.
-class CommandLine {
-public:
-    // Options that take a value may also be written "--name=value". A
-    // repeated option keeps its last value.
-    CommandLine(const std::vector<std::string>& args, const std::set<std::string>& valued,
-                bool acceptsYes) {
-        for (std::size_t i = 1; i < args.size(); ++i) {
-            const std::string& arg = args[i];
-            if (arg.size() < 2 || arg[0] != '-') {
-                positional.push_back(arg);
-                continue;
-            }
-            if (arg == "--yes" && acceptsYes) {
-                yes = true;
-                continue;
-            }
-            std::string name = arg, value;
-            bool inlineValue = false;
-            if (auto eq = arg.find('='); arg.starts_with("--") && eq != std::string::npos) {
-                name = arg.substr(0, eq);
-                value = arg.substr(eq + 1);
-                inlineValue = true;
-            }
-            if (!valued.contains(name)) {
-                fail("unknown option " + name);
-                return;
-            }
-            if (!inlineValue) {
-                if (i + 1 >= args.size()) {
-                    fail("option " + name + " needs a value");
-                    return;
-                }
-                value = args[++i];
-            }
-            values_[name] = value;
-        }
-    }
-
-    void fail(std::string message) {
-        if (error.empty()) error = std::move(message);
-    }
-    bool has(const std::string& name) const { return values_.contains(name); }
-    std::optional<std::string> value(const std::string& name) const {
-        auto it = values_.find(name);
-        if (it == values_.end()) return std::nullopt;
-        return it->second;
-    }
-
-    // A whole decimal integer from lowest to 32767 (the settings are 16-bit).
-    std::int16_t integer(const std::string& name, std::int16_t fallback, int lowest) {
-        auto text = value(name);
-        if (!text) return fallback;
-        long number = 0;
-        auto [end, ec] = std::from_chars(text->data(), text->data() + text->size(), number);
-        if (ec != std::errc() || end != text->data() + text->size() || text->empty()) {
-            fail(name + " needs a whole number, not \"" + *text + "\"");
-            return fallback;
-        }
-        if (number < lowest || number > 32767) {
-            fail(name + " must be from " + std::to_string(lowest) + " to 32767");
-            return fallback;
-        }
-        return static_cast<std::int16_t>(number);
-    }
-
-    // The one data file a subcommand works on.
-    std::string file(const std::string& command) {
-        if (positional.size() == 1) return positional.front();
-        fail(command + " needs exactly one data file");
-        return {};
-    }
-
-    std::vector<std::string> positional;
-    bool yes = false;
-    std::string error;
-
-private:
-    std::map<std::string, std::string> values_;
-};
-
-int usageError(std::ostream& err, const std::string& message) {
-    err << "hlxdata: " << message << '\n' << usageText();
-    return 2;
-}
 
 bool isStaggerDate(std::string_view text) {
     if (text.size() != 8 || text[2] != '/' || text[5] != '/') return false;
@@ -159,14 +36,14 @@ bool isStaggerDate(std::string_view text) {
 }
 
 int infoCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    CommandLine line(args, {}, true);
+    CommandArguments line(args, {}, {"--yes"});
     std::string file = line.file("info");
     if (!line.error.empty()) return usageError(err, line.error);
-    Session session(file, line.yes, err);
-    if (!session.read()) return 1;
+    LoadedFile loaded(file, line.given("--yes"), err);
+    if (!loaded.read()) return 1;
 
-    const plotter::RecordStore& store = session.store;
-    int count = session.recordCount();
+    const plotter::RecordStore& store = loaded.store;
+    int count = loaded.recordCount();
     plotter::SolarRecord first, last;
     bool any = count > 0 && store.readRecord(0, first) && store.readRecord(store.lastIndex, last);
     out << "records: " << number(count) << '\n';
@@ -192,9 +69,9 @@ int infoCommand(const std::vector<std::string>& args, std::ostream& out, std::os
 }
 
 int averagesCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    CommandLine line(args, {"--interval", "--lag", "--stagger", "--start"}, true);
-    Session session(line.file("averages"), line.yes, err);
-    plotter::PlotSettings& settings = session.settings;
+    CommandArguments line(args, {"--interval", "--lag", "--stagger", "--start"}, {"--yes"});
+    LoadedFile loaded(line.file("averages"), line.given("--yes"), err);
+    plotter::PlotSettings& settings = loaded.settings;
     settings.AvgInt = line.integer("--interval", 28, 1);
     settings.LagDays = line.integer("--lag", 13, 0);
 
@@ -210,24 +87,24 @@ int averagesCommand(const std::vector<std::string>& args, std::ostream& out, std
     }
     if (!line.error.empty()) return usageError(err, line.error);
 
-    if (!session.read()) return 1;
+    if (!loaded.read()) return 1;
     // With fewer than two records nothing is averaged and every value stays 0.
     platform::NoWaitCursor cursor;
-    plotter::ComputeAverages(session.store, settings, cursor);
+    plotter::ComputeAverages(loaded.store, settings, cursor);
 
-    writeAveragesCsv(session.store, out);
+    writeAveragesCsv(loaded.store, out);
     return 0;
 }
 
 int rewriteCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    CommandLine line(args, {"-o"}, true);
+    CommandArguments line(args, {"-o"}, {"--yes"});
     std::string file = line.file("rewrite");
     std::string target = line.value("-o").value_or(file);
     if (!line.error.empty()) return usageError(err, line.error);
-    Session session(file, line.yes, err);
-    if (!session.read()) return 1;
+    LoadedFile loaded(file, line.given("--yes"), err);
+    if (!loaded.read()) return 1;
     const bool toStandardOutput = target == kStandardStream;
-    if (session.store.cutShort && target == file && !toStandardOutput) {
+    if (loaded.store.cutShort && target == file && !toStandardOutput) {
         err << "hlxdata: " << file << " holds more days than the plotter keeps; "
             << "rewriting it in place would lose the rest (give -o OUT to write the kept days elsewhere)\n";
         return 1;
@@ -237,18 +114,18 @@ int rewriteCommand(const std::vector<std::string>& args, std::ostream& out, std:
     // the user asked.
     std::ostream& report = toStandardOutput ? err : out;
     if (toStandardOutput) {
-        out << plotter::dataFileText(session.store);
+        out << plotter::dataFileText(loaded.store);
     } else {
-        session.dataFilePath = target;
-        auto ctx = session.context();
+        loaded.dataFilePath = target;
+        auto ctx = loaded.context();
         if (!plotter::saveDataFile(ctx)) return 1;
     }
     // Beside the data on standard output it would spoil them.
-    report << number(session.recordCount()) << " records written to " << target << '\n';
+    report << number(loaded.recordCount()) << " records written to " << target << '\n';
     return 0;
 }
 
-std::optional<CivilDate> dateOption(CommandLine& line, const std::string& name) {
+std::optional<CivilDate> dateOption(CommandArguments& line, const std::string& name) {
     auto text = line.value(name);
     if (!text) return std::nullopt;
     auto date = parseIsoDate(*text);
@@ -256,9 +133,8 @@ std::optional<CivilDate> dateOption(CommandLine& line, const std::string& name) 
     return date;
 }
 
-
 int importCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    CommandLine line(args, {"--sunspots", "--flux", "--from", "--to", "-o"}, false);
+    CommandArguments line(args, {"--sunspots", "--flux", "--from", "--to", "-o"}, {});
     if (!line.positional.empty()) line.fail("unexpected argument \"" + line.positional[0] + "\"");
     auto sunspotPath = line.value("--sunspots");
     auto fluxPath = line.value("--flux");
@@ -273,28 +149,15 @@ int importCommand(const std::vector<std::string>& args, std::ostream& out, std::
         line.fail("only one source can be standard input");
     if (!line.error.empty()) return usageError(err, line.error);
 
-    platform::StreamMessageBoxes boxes(kApplicationTitle, false, err);
-    platform::InputFile sunspotFile, fluxFile;
-    if (!openSource(sunspotFile, *sunspotPath, "Sunspot", "Import", boxes, err)) return 1;
-    if (!openSource(fluxFile, *fluxPath, "Flux", "Import", boxes, err)) return 1;
-    InputFileBuffer sunspotBuffer(sunspotFile), fluxBuffer(fluxFile);
-    std::istream sunspots(&sunspotBuffer), flux(&fluxBuffer);
-    SolarImportResult result = importSolarData(sunspots, flux, options);
-    if (sunspotBuffer.failed() || fluxBuffer.failed()) {
-        boxes.show("Could Not Read The Source Files", "Import", platform::MB_ICONSTOP);
-        showReason(err, (sunspotBuffer.failed() ? sunspotFile : fluxFile).errorText());
-        return 1;
-    }
+    platform::StreamMessageBoxes boxes(plotter::res::kApplicationTitle, false, err);
+    SolarImportResult result;
+    if (!importSources(*sunspotPath, *fluxPath, "Import", options, boxes, err, result)) return 1;
     if (!writeImportedFile(result.records, *outPath, boxes, &out)) return 1;
 
     // Beside the data on standard output it would spoil them.
     std::ostream& report = *outPath == kStandardStream ? err : out;
     report << "days written: " << number(long(result.records.size())) << '\n';
-    report << "days skipped for a missing value: " << number(result.skippedDays) << '\n';
-    report << "malformed lines skipped: "
-        << number(result.malformedSunspotLines + result.malformedFluxLines) << " (sunspots "
-        << number(result.malformedSunspotLines) << ", flux " << number(result.malformedFluxLines)
-        << ")\n";
+    reportSkipped(report, result);
     return 0;
 }
 
@@ -340,8 +203,9 @@ int runHlxdata(const std::vector<std::string>& args, std::ostream& out, std::ost
         if (command == "smooth") return smoothCommand(args, out, err);
         if (command == "cycles") return cyclesCommand(args, out, err);
     } catch (const std::bad_alloc&) {
-        platform::StreamMessageBoxes boxes(kApplicationTitle, false, err);
-        boxes.show("Could Not Allocate Memory", "GlobalAlloc", platform::MB_ICONSTOP);
+        platform::StreamMessageBoxes boxes(plotter::res::kApplicationTitle, false, err);
+        boxes.show(plotter::texts::kNoMemory, plotter::texts::kCaptionGlobalAlloc,
+                   platform::MB_ICONSTOP);
         return 1;
     }
     return usageError(err, "unknown command \"" + command + "\"");

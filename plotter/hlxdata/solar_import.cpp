@@ -7,6 +7,7 @@
 
 #include "platform/wait_cursor.h"
 #include "plotter/core/data_file.h"
+#include "plotter/core/message_texts.h"
 #include "plotter/core/plot_settings.h"
 #include "plotter/core/point_array.h"
 #include "plotter/core/record_store.h"
@@ -177,15 +178,6 @@ bool inRange(const CivilDate& date, const ImportOptions& options) {
     return true;
 }
 
-// The writer needs a view only for its point array; an import draws nothing.
-class NoView final : public plotter::DataFileView {
-public:
-    plotter::PointArray& points() override { return points_; }
-
-private:
-    plotter::PointArray points_;
-};
-
 }  // namespace
 
 std::optional<CivilDate> parseIsoDate(std::string_view text) {
@@ -243,7 +235,8 @@ bool writeImportedFile(const std::vector<plotter::SolarRecord>& records, const s
     // out the header alone.
     std::size_t slots = records.empty() ? 1 : records.size();
     if (!store.allocate(slots * plotter::kRecordBytes)) {
-        boxes.show("Could Not Allocate Memory", "GlobalAlloc", platform::MB_ICONSTOP);
+        boxes.show(plotter::texts::kNoMemory, plotter::texts::kCaptionGlobalAlloc,
+                   platform::MB_ICONSTOP);
         return false;
     }
     for (std::size_t i = 0; i < records.size(); ++i) store.writeRecord(int(i), records[i]);
@@ -258,7 +251,8 @@ bool writeImportedFile(const std::vector<plotter::SolarRecord>& records, const s
     plotter::PlotSettings settings;
     std::string dataFilePath = path;
     platform::NoWaitCursor cursor;
-    NoView view;
+    // The writer needs a view only for its point array; an import draws nothing.
+    plotter::PointsOnlyView view;
     plotter::DataFileContext ctx{store, settings, dataFilePath, boxes, cursor, view};
     return plotter::saveDataFile(ctx);
 }

@@ -16,6 +16,7 @@
 #include "plotter/chart/data_editor.h"
 #include "plotter/chart/editor_lines.h"
 #include "tests/support/temp_dir.h"
+#include "chart_test_store.h"
 
 namespace plotter::testing {
 namespace {
@@ -85,12 +86,6 @@ std::vector<std::string> dates(const RecordStore& store) {
     for (int i = 0; i <= store.lastIndex; ++i)
         if (store.readRecord(i, r)) out.emplace_back(r.dateText());
     return out;
-}
-
-SolarRecord at(const RecordStore& store, int i) {
-    SolarRecord r;
-    EXPECT_TRUE(store.readRecord(i, r)) << i;
-    return r;
 }
 
 // The editor over a store of `records` records, its list filled.
@@ -283,12 +278,28 @@ TEST(DataEditor, TheDialogsSeeTheSelectedLineAndTheRecord) {
                                                            "add |0|0.000000"}));
 }
 
+// The count dialog shows the line's first eight bytes, as a record's date
+// is measured, but never half a letter: one beyond plain ASCII that begins
+// within them is shown whole.
+TEST(DataEditor, TheCountDialogNeverSeesHalfALetter) {
+    EditorRig rig(4, 4);
+    rig.list.select(1);
+    rig.prompts.entries.push_back(RecordEntry{"01/01/9\xc3\x89", 1, 1.0});
+    rig.editor.editSelected();
+    ASSERT_EQ(RecordAt(rig.store, 1).dateText(), "01/01/9\xc3\x89");
+    rig.prompts.shown.clear();
+    rig.editor.insert();
+    rig.editor.remove();
+    EXPECT_EQ(rig.prompts.shown, (std::vector<std::string>{"insert 1 [01/01/9\xc3\x89] 1",
+                                                           "delete 1 [01/01/9\xc3\x89] 1"}));
+}
+
 TEST(DataEditor, EditKeepsTheAveragesAddAndInsertStartAtZero) {
     EditorRig rig(4, 4);
     rig.list.select(1);
     rig.prompts.entries.push_back(RecordEntry{"02/03/95", 55, 123.4});
     rig.editor.editSelected();
-    const SolarRecord edited = at(rig.store, 1);
+    const SolarRecord edited = RecordAt(rig.store, 1);
     EXPECT_EQ(edited.dateText(), "02/03/95");
     EXPECT_EQ(edited.spots, 55);
     EXPECT_DOUBLE_EQ(edited.flux, 123.4);
@@ -305,11 +316,11 @@ TEST(DataEditor, EditKeepsTheAveragesAddAndInsertStartAtZero) {
     EXPECT_EQ(rig.list.selection(), 0);
     for (int i : {1, 5}) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(at(rig.store, i).avSpots, 0);
-        EXPECT_EQ(at(rig.store, i).avFlux, 0);
+        EXPECT_EQ(RecordAt(rig.store, i).avSpots, 0);
+        EXPECT_EQ(RecordAt(rig.store, i).avFlux, 0);
     }
-    EXPECT_EQ(at(rig.store, 1).dateText(), "xx/xx/xx");
-    EXPECT_EQ(at(rig.store, 5).dateText(), "       X");
+    EXPECT_EQ(RecordAt(rig.store, 1).dateText(), "xx/xx/xx");
+    EXPECT_EQ(RecordAt(rig.store, 5).dateText(), "       X");
 }
 
 TEST(DataEditor, InsertAndDeleteWithoutASelectionTellTheUser) {
@@ -394,7 +405,7 @@ TEST(DataEditor, AFailedGrowthChangesNothingAndKeepsTheListInStep) {
         EXPECT_EQ(rig.boxes.calls(), (std::vector<Call>{{"Could Not Allocate Memory", c.caption,
                                                           c.caption, MB_ICONSTOP, platform::IDOK}}));
         EXPECT_EQ(dates(rig.store), (std::vector<std::string>{"D0", "D1", "D2", "D3"}));
-        EXPECT_EQ(at(rig.store, 3).spots, 40);
+        EXPECT_EQ(RecordAt(rig.store, 3).spots, 40);
         EXPECT_EQ(rig.store.closeEnd, 2);
         EXPECT_FALSE(rig.editor.modified());
         EXPECT_EQ(rig.list.lines(), (std::vector<std::string>{L0, L1, L2, L3}));
@@ -498,7 +509,7 @@ TEST_F(EditCommandTest, AfterChangesTheFileCountsAsChangedAndEverythingFollows) 
     EXPECT_EQ(store.hiFluxIndex, 1);
     EXPECT_EQ(store.loFluxIndex, 0);
     EXPECT_FALSE(view.averagesValid);
-    EXPECT_EQ(at(store, 1).avSpots, 7);
+    EXPECT_EQ(RecordAt(store, 1).avSpots, 7);
     EXPECT_EQ(view.calls, (std::vector<std::string>{"recordsChanged", "range 0", "invalidateAll"}));
 }
 
@@ -516,7 +527,7 @@ TEST_F(EditCommandTest, WithAnAverageOptionOnTheAveragesAreComputed) {
     EXPECT_EQ(store.lastIndex, 5);
     // Records 0..4 hold spots 10..50, the placeholder 0: record 0's
     // window is records 0 and 1.
-    EXPECT_EQ(at(store, 0).avSpots, 15);
+    EXPECT_EQ(RecordAt(store, 0).avSpots, 15);
     EXPECT_EQ(view.calls, (std::vector<std::string>{"recordsChanged", "range 2", "invalidateAll"}));
 }
 
@@ -565,12 +576,12 @@ TEST_F(EditCommandTest, ShortDatesSurviveSaveAndRead) {
     ASSERT_EQ(store.lastIndex, 4 + static_cast<int>(typed.size()));
     for (std::size_t i = 0; i < typed.size(); ++i) {
         SCOPED_TRACE("date \"" + typed[i] + "\"");
-        const SolarRecord r = at(store, static_cast<int>(i) + 5);
+        const SolarRecord r = RecordAt(store, static_cast<int>(i) + 5);
         EXPECT_EQ(r.dateText(), typed[i]);
         EXPECT_EQ(r.spots, static_cast<int>(i) + 1);
         EXPECT_DOUBLE_EQ(r.flux, 50.5 + i);
     }
-    EXPECT_EQ(at(store, 4).dateText(), "D4");
+    EXPECT_EQ(RecordAt(store, 4).dateText(), "D4");
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "chart_test_store.h"
 #include "platform/recording_canvas.h"
+#include "platform/scripted_message_boxes.h"
 #include "plotter/chart/averages.h"
 #include "plotter/chart/print_commands.h"
 
@@ -301,16 +302,17 @@ TEST(PageTimeTest, DateAndTimeLines) {
 // A print dialog and preview that write down what they were asked.
 class ScriptedPrintUi final : public PrintUi {
 public:
-    bool printPage(PageRange r, const PageDrawer& draw) override {
+    PrintOutcome printPage(PageRange r, const PageDrawer& draw) override {
         range = r;
-        draw(canvas);
-        return true;
+        if (outcome == PrintOutcome::Printed) draw(canvas);
+        return outcome;
     }
     void previewPage(const PageDrawer& draw) override {
         draw(canvas);
         draw(canvas);
     }
     PageRange range{0, 0};
+    PrintOutcome outcome = PrintOutcome::Printed;
     RecordingCanvas canvas{{680, 880}};
 };
 
@@ -324,7 +326,8 @@ TEST_F(PrintedPageTest, PrintAndPreviewDrawTheOnePage) {
                                  return kDec1995;
                              }};
     ScriptedPrintUi ui;
-    EXPECT_TRUE(PrintCommand(source, ui));
+    platform::ScriptedMessageBoxes boxes;
+    EXPECT_TRUE(PrintCommand(source, ui, boxes));
     EXPECT_EQ(ui.range.minPage, 1);
     EXPECT_EQ(ui.range.maxPage, 1);
     Print();
@@ -332,6 +335,24 @@ TEST_F(PrintedPageTest, PrintAndPreviewDrawTheOnePage) {
     // Each redraw of the preview takes the time anew.
     PrintPreviewCommand(source, ui);
     EXPECT_EQ(clockReads, 3);
+    EXPECT_TRUE(boxes.calls().empty());
+}
+
+TEST_F(PrintedPageTest, APrintThatFailsIsToldAndACancelledOneIsNot) {
+    Load(20);
+    resources = DrawingResources::create(settings, true, platform::rgb(255, 255, 255));
+    const std::string path = "GRAPH.DAT";
+    const PrintSource source{store, settings, resources, path, points, [] { return kDec1995; }};
+    ScriptedPrintUi ui;
+    platform::ScriptedMessageBoxes boxes;
+    ui.outcome = PrintOutcome::Cancelled;
+    EXPECT_FALSE(PrintCommand(source, ui, boxes));
+    EXPECT_TRUE(boxes.calls().empty());
+    ui.outcome = PrintOutcome::Failed;
+    EXPECT_FALSE(PrintCommand(source, ui, boxes));
+    ASSERT_EQ(boxes.calls().size(), 1u);
+    EXPECT_EQ(boxes.calls()[0].text, "Could Not Print The Page");
+    EXPECT_EQ(boxes.calls()[0].style, platform::MB_ICONSTOP);
 }
 
 }  // namespace

@@ -8,14 +8,12 @@
 #include <cstdlib>
 #include <fstream>
 #include <locale>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "platform/safe_file.h"
-#include "tests/platform/temp_folder.h"
+#include "tests/hlxdata/command_fixture.h"
 #include "tests/support/run_program.h"
 
 namespace hlxdata {
@@ -30,32 +28,10 @@ constexpr const char* kFiveDays =
     "01/04/95     40   106.0\n"
     "01/05/95     50   108.0\n";
 
-struct Outcome {
-    int status;
-    std::string out;
-    std::string err;
-};
+using testing::Outcome;
+using testing::run;
 
-class HlxdataCommand : public ::testing::Test {
-protected:
-    std::string write(const std::string& name, const std::string& text) {
-        std::string path = folder.file(name);
-        std::ofstream(path, std::ios::binary) << text;
-        return path;
-    }
-    static std::string contents(const std::string& path) {
-        std::string text;
-        platform::readWholeFile(path, text);
-        return text;
-    }
-    static Outcome run(std::vector<std::string> args) {
-        std::ostringstream out, err;
-        int status = runHlxdata(args, out, err);
-        return {status, out.str(), err.str()};
-    }
-
-    platform::testing::TempFolder folder;
-};
+using HlxdataCommand = testing::CommandTest;
 
 TEST_F(HlxdataCommand, UsageErrorsExitTwoWithUsageOnStderr) {
     std::string file = write("five.dat", kFiveDays);

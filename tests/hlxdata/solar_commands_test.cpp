@@ -2,31 +2,18 @@
 
 #include "plotter/hlxdata/solar_commands.h"
 
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "platform/safe_file.h"
-#include "plotter/hlxdata/hlxdata_command.h"
-#include "tests/platform/temp_folder.h"
+#include "tests/hlxdata/command_fixture.h"
 
 namespace hlxdata {
 namespace {
 
-struct Outcome {
-    int status;
-    std::string out;
-    std::string err;
-};
-
-Outcome run(const std::vector<std::string>& args) {
-    std::ostringstream out, err;
-    const int status = runHlxdata(args, out, err);
-    return {status, out.str(), err.str()};
-}
+using testing::Outcome;
+using testing::run;
 
 // Ends on 01/05/95, with a comment after the last record and a record in a
 // spacing of its own: none of it may change.
@@ -57,24 +44,12 @@ constexpr const char* kFlux =
     "19950107    233000      02449725.479  001890.595      000114.0     000115.2     000102.6\n"
     "19950108    200000      02449726.333  001890.627      000115.0     000116.1     000103.5\n";
 
-class SolarCommands : public ::testing::Test {
+class SolarCommands : public testing::CommandTest {
 protected:
-    std::string write(const std::string& name, const std::string& text) {
-        const std::string path = folder.file(name);
-        std::ofstream(path, std::ios::binary) << text;
-        return path;
-    }
-    static std::string contents(const std::string& path) {
-        std::string text;
-        platform::readWholeFile(path, text);
-        return text;
-    }
     Outcome update(const std::string& file) {
         return run({"update", file, "--sunspots", write("sn.csv", kSunspots), "--flux",
                     write("flux.txt", kFlux)});
     }
-
-    platform::testing::TempFolder folder;
 };
 
 TEST_F(SolarCommands, UpdateAppendsTheNewDaysAndKeepsEveryByte) {

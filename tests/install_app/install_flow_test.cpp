@@ -451,6 +451,9 @@ TEST(CommandLine, Forms) {
         {{"--unattended", "--dir", "/opt/hx"}, Mode::Unattended, "/opt/hx"},
         {{"--dir=/opt/hx", "--unattended"}, Mode::Unattended, "/opt/hx"},
         {{"--unattended", "--dir"}, Mode::UsageError, {}},
+        // An empty folder (an unset variable in a script) would mean the home folder itself.
+        {{"--unattended", "--dir", ""}, Mode::UsageError, {}},
+        {{"--unattended", "--dir="}, Mode::UsageError, {}},
         {{"--unattended", "--dir", "a", "--dir", "b"}, Mode::UsageError, {}},
         {{"--unattended", "extra"}, Mode::UsageError, {}},
         // A relative folder is one below where the command runs.

@@ -1,7 +1,14 @@
 // The manifest: what the writer puts in the file, what the reader accepts,
 // and records that wait until the destination folder exists.
 
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
 #include <filesystem>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -136,6 +143,41 @@ TEST(InstallManifest, ReaderRefusesWhatTheWriterDoesNotWrite) {
         if (records) EXPECT_EQ(records->size(), row.records);
         else EXPECT_FALSE(error.empty());
     }
+}
+
+// A pipe put where the manifest goes has no reader: the installation must
+// not wait for one. Run in a child, so that a hang fails the test instead of
+// stopping the suite.
+TEST(InstallManifest, APipeInItsPlaceIsLeftAloneWithoutWaiting) {
+    testsupport::TempDir root;
+    const std::string destination = root.file("dest");
+    fs::create_directory(destination);
+    const std::string path = manifestPath(destination);
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        {
+            InstallManifest manifest(path);
+            manifest.madeDirectory(destination);
+            manifest.madeMenuGroup("Tools");
+            ::_exit(manifest.allWritten() ? 3 : 0);
+        }
+    }
+    int status = 0;
+    pid_t done = 0;
+    for (int waited = 0; waited < 500 && done == 0; ++waited) {
+        done = ::waitpid(child, &status, WNOHANG);
+        if (done == 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (done == 0) {
+        ::kill(child, SIGKILL);
+        ::waitpid(child, &status, 0);
+        FAIL() << "writing the manifest waited for a reader of the pipe";
+    }
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "records claimed written into a pipe";
+    EXPECT_TRUE(fs::is_fifo(path));
 }
 
 }  // namespace

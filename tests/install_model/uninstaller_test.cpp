@@ -122,6 +122,16 @@ TEST_F(UninstallerTest, AFolderWithoutAManifestIsRefused) {
     EXPECT_NE(undo().refused.find("others may write to it"), std::string::npos);
     EXPECT_TRUE(fs::exists(destination + "/keep.txt"));
     fs::permissions(manifest, fs::perms::group_write, fs::perm_options::remove);
+
+    // A link in the manifest's place is not followed, even to a good one.
+    const std::string elsewhere = sandbox.root() + "/elsewhere";
+    fs::rename(manifest, elsewhere);
+    fs::create_symlink(elsewhere, manifest);
+    EXPECT_NE(undo().refused.find("link"), std::string::npos);
+    EXPECT_TRUE(fs::exists(destination + "/keep.txt"));
+    fs::remove(manifest);
+    fs::rename(elsewhere, manifest);
+
     EXPECT_TRUE(undo().complete());
     EXPECT_FALSE(fs::exists(destination + "/keep.txt"));
 }

@@ -58,6 +58,50 @@ TEST_P(BothPaths, RectangleWithPenOutlinesAndFillsUpToRightAndBottomLessOne) {
     }
 }
 
+// A wide solid pen is centred on the outline, as a wide line along the four
+// edges would be: it reaches one pixel outside the rectangle at the top and
+// left, and the fill lies under it.
+TEST_P(BothPaths, RectangleWithWidePenStraddlesItsEdges) {
+    const Pen wide{PenStyle::Solid, 3, kRed};
+    const QImage image = render(
+        14, 12,
+        [&](QtCanvas& c) {
+            c.selectPen(wide);
+            c.selectBrush(Brush{BrushStyle::Solid, kBlue});
+            c.rectangle(3, 2, 11, 9);
+        },
+        GetParam());
+    EXPECT_EQ(picture(image),
+              "..............\n"
+              "..##########..\n"
+              "..##########..\n"
+              "..##########..\n"
+              "..##########..\n"
+              "..##########..\n"
+              "..##########..\n"
+              "..##########..\n"
+              "..##########..\n"
+              "..##########..\n"
+              "..............\n"
+              "..............\n");
+    // Three pixels of pen all round, the fill inside them.
+    EXPECT_EQ(image.pixel(2, 1), qrgbOf(kRed));
+    EXPECT_EQ(image.pixel(4, 4), qrgbOf(kRed));
+    EXPECT_EQ(image.pixel(9, 6), qrgbOf(kRed));
+    EXPECT_EQ(image.pixel(5, 4), qrgbOf(kBlue));
+    EXPECT_EQ(image.pixel(8, 6), qrgbOf(kBlue));
+    const QImage lines = render(14, 12, [&](QtCanvas& c) {
+        c.selectPen(wide);
+        const Point corners[] = {{3, 2}, {10, 2}, {10, 8}, {3, 8}, {3, 2}};
+        c.polyline(corners);
+    });
+    for (int y = 0; y < 12; ++y)
+        for (int x = 0; x < 14; ++x)
+            if (lines.pixel(x, y) != kWhite) {
+                EXPECT_EQ(image.pixel(x, y), qrgbOf(kRed)) << x << "," << y;
+            }
+}
+
 TEST_P(BothPaths, RectangleWithNullPenFillsOnePixelLessEachWay) {
     const QImage image = render(
         11, 8,

@@ -121,13 +121,14 @@ TEST_F(PrintTest, TheMenuCommandsPrintAndPreviewTheOnePage) {
     writeSettings();
     start(writeData("r.dat", 300));
     struct Ui final : plotter::PrintUi {
-        bool printPage(plotter::PageRange r, const plotter::PageDrawer& draw) override {
+        plotter::PrintOutcome printPage(plotter::PageRange r, const plotter::PageDrawer& draw) override {
             range = r;
             draw(printed);
-            return true;
+            return outcome;
         }
         void previewPage(const plotter::PageDrawer& draw) override { draw(previewed); }
         plotter::PageRange range{0, 0};
+        plotter::PrintOutcome outcome = plotter::PrintOutcome::Printed;
         platform::RecordingCanvas printed{{680, 880}};
         platform::RecordingCanvas previewed{{680, 880}};
     } ui;
@@ -145,6 +146,12 @@ TEST_F(PrintTest, TheMenuCommandsPrintAndPreviewTheOnePage) {
     };
     EXPECT_EQ(withoutTime(ui.printed), withoutTime(ui.previewed));
     EXPECT_TRUE(boxes.calls().empty());
+    // A job the printer would not take is told, under the program's title.
+    ui.outcome = plotter::PrintOutcome::Failed;
+    frame().menuAction(ID_FILE_PRINT)->trigger();
+    ASSERT_EQ(boxes.calls().size(), 1u);
+    EXPECT_EQ(boxes.calls()[0].text, "Could Not Print The Page");
+    EXPECT_EQ(boxes.calls()[0].shownCaption, "HLX 2.02W Solar Data Plot Utility");
 }
 
 TEST_F(PrintTest, ThePrintDialogOffersPageOneOnlyAndThePreviewDrawsThePage) {
@@ -164,7 +171,7 @@ TEST_F(PrintTest, ThePrintDialogOffersPageOneOnlyAndThePreviewDrawsThePage) {
         maxPage = dialog->maxPage();
         dialog->reject();
     });
-    EXPECT_FALSE(ui.printPage({1, 1}, draw));
+    EXPECT_EQ(ui.printPage({1, 1}, draw), plotter::PrintOutcome::Cancelled);
     EXPECT_EQ(minPage, 1);
     EXPECT_EQ(maxPage, 1);
     EXPECT_EQ(draws, 0);
@@ -184,10 +191,18 @@ TEST_F(PrintTest, ThePrintDialogOffersPageOneOnlyAndThePreviewDrawsThePage) {
     QTimer::singleShot(0, [] {
         if (QWidget* w = QApplication::activeModalWidget()) static_cast<QDialog*>(w)->accept();
     });
-    EXPECT_TRUE(ui.printPage({1, 1}, [&](platform::Canvas& canvas) { printable = canvas.deviceSize(); }));
+    EXPECT_EQ(ui.printPage({1, 1}, [&](platform::Canvas& canvas) { printable = canvas.deviceSize(); }),
+              plotter::PrintOutcome::Printed);
     EXPECT_EQ(testsupport::readText(file).compare(0, 5, "%PDF-"), 0);
     EXPECT_GT(printable.cx, 7 * kPageDotsPerInch);
     EXPECT_LT(printable.cx, 9 * kPageDotsPerInch);
+
+    // A printer that cannot be used is a failure, not a cancel.
+    ui.printer().setOutputFileName(QString::fromStdString(dir.file("no/such/folder/printed.pdf")));
+    QTimer::singleShot(0, [] {
+        if (QWidget* w = QApplication::activeModalWidget()) static_cast<QDialog*>(w)->accept();
+    });
+    EXPECT_EQ(ui.printPage({1, 1}, draw), plotter::PrintOutcome::Failed);
 }
 
 // A long file reduced per device column before it reaches the device draws
@@ -212,6 +227,32 @@ TEST_F(PrintTest, TheReducedPageDrawsTheSameAsTheFullOne) {
     };
     const QImage reduced = page(true);
     EXPECT_EQ(reduced, page(false));
+}
+
+// The grid's dotted lines start on a pane's top edge and end on its bottom
+// one; the frame's wide pen reaches beyond them, so the frame stays unbroken.
+TEST_F(PrintTest, GridLinesLeaveThePaneFramesWhole) {
+    writeSettings("RBOverall=0\r\nRBCloseup=0\r\nColorPrints=0\r\n");
+    start(writeData("r.dat", 300));
+    plotter::PointArray& points = session().chart().points();
+    QImage image(680, 880, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    int h = 0;
+    {
+        QPainter painter(&image);
+        platform::QtCanvas canvas(painter, image.size());
+        painter.setFont(printerFont());
+        plotter::PrintedPageDrawer(source(points))(canvas);
+        h = canvas.textMetrics().height;
+    }
+    const plotter::PageGeometry g = plotter::ComputePageGeometry({680, 880}, h);
+    for (const platform::Rect& pane : {g.overallPane, g.closeupPane}) {
+        for (const int y : {pane.top - 1, pane.bottom}) {
+            int broken = 0;
+            for (int x = pane.left; x < pane.right; ++x) broken += image.pixel(x, y) != qRgb(0, 0, 0);
+            EXPECT_EQ(broken, 0) << "row " << y;
+        }
+    }
 }
 
 TEST(PrintCommandLineTest, PrintAndPageOptions) {

@@ -243,6 +243,26 @@ TEST_F(DataEditorDlgTest, ArrowsHomeAndEndMoveTheSelection) {
     EXPECT_EQ(selected(), 4);
     key(&list(), Qt::Key_Home);
     EXPECT_EQ(selected(), 0);
+    // A list of one column: Right and Left go down and up like the others.
+    key(&list(), Qt::Key_Right);
+    key(&list(), Qt::Key_Right);
+    EXPECT_EQ(selected(), 2);
+    key(&list(), Qt::Key_Left);
+    EXPECT_EQ(selected(), 1);
+}
+
+TEST_F(DataEditorDlgTest, ASelectedLineStaysSelected) {
+    open(false);
+    key(&list(), Qt::Key_Down);
+    key(&list(), Qt::Key_Down);
+    QTest::keyClick(&list(), Qt::Key_Space, Qt::ControlModifier);
+    EXPECT_EQ(selected(), 1);
+    const QRect line1 = list().visualRect(list().model()->index(1, 0));
+    QTest::mouseClick(list().viewport(), Qt::LeftButton, Qt::ControlModifier, line1.center());
+    EXPECT_EQ(selected(), 1);
+    const QRect line3 = list().visualRect(list().model()->index(3, 0));
+    QTest::mouseClick(list().viewport(), Qt::LeftButton, Qt::ControlModifier, line3.center());
+    EXPECT_EQ(selected(), 3);
 }
 
 TEST_F(DataEditorDlgTest, EnterOnALineEditsItInTheEntryDialog) {
@@ -288,6 +308,26 @@ TEST_F(DataEditorDlgTest, DoubleClickEditsAndCancelChangesNothing) {
     EXPECT_EQ(selected(), 1);
     EXPECT_EQ(date(1), "01/02/95");
     EXPECT_FALSE(dlg->modified());
+}
+
+TEST_F(DataEditorDlgTest, TheRightButtonNeitherSelectsNorEdits) {
+    open();
+    bool entryOpened = false;
+    QTimer closeAnyEntry;
+    QObject::connect(&closeAnyEntry, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal == nullptr || modal == dlg.get()) return;
+        entryOpened = true;
+        QTest::keyClick(modal, Qt::Key_Escape);
+    });
+    closeAnyEntry.start(0);
+    const QPoint line1 = list().visualRect(list().model()->index(1, 0)).center();
+    QTest::mouseClick(list().viewport(), Qt::RightButton, {}, line1);
+    EXPECT_EQ(selected(), -1);
+    QTest::mouseDClick(list().viewport(), Qt::RightButton, {}, line1);
+    QApplication::processEvents();
+    EXPECT_FALSE(entryOpened);
+    EXPECT_EQ(selected(), -1);
 }
 
 TEST_F(DataEditorDlgTest, TheButtonsByKeyboardInsertDeleteAndAdd) {
