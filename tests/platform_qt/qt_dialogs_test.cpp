@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -32,6 +33,14 @@ void whenModal(std::function<void(QWidget*)> act) {
         act(modal);
     });
     timer->start();
+}
+
+// Types a name into the chooser's name box, as a user does. selectFile() leaves the box
+// alone while it has the focus, and when the focus arrives depends on the machine's load.
+void typeName(QFileDialog* dialog, const QString& name) {
+    auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(edit, nullptr);
+    edit->setText(name);
 }
 
 struct BoxCase {
@@ -176,7 +185,7 @@ TEST(QtFileChooser, OpenRefusesAMissingFileAndCancelGivesNothing) {
     bool stayedOpen = false;
     whenModal([&](QWidget* w) {
         auto* dialog = qobject_cast<QFileDialog*>(w);
-        dialog->selectFile(dir.filePath(QStringLiteral("MISSING.DAT")));
+        typeName(dialog, dir.filePath(QStringLiteral("MISSING.DAT")));
         // A refused name leaves the chooser open, with a message over it.
         QTimer::singleShot(50, [dialog, &stayedOpen] {
             QWidget* message = QApplication::activeModalWidget();
@@ -198,7 +207,7 @@ TEST(QtFileChooser, SaveAcceptsANewNameAndAddsTheDefaultExtension) {
     QtFileChooser chooser;
     whenModal([&](QWidget* w) {
         auto* dialog = qobject_cast<QFileDialog*>(w);
-        dialog->selectFile(dir.filePath(QStringLiteral("NEWFILE")));
+        typeName(dialog, dir.filePath(QStringLiteral("NEWFILE")));
         QMetaObject::invokeMethod(dialog, "accept");
     });
     const auto chosen = chooser.chooseSave(dataFileOptions(dir.filePath(QStringLiteral("GRAPH.DAT")), false));
@@ -218,7 +227,7 @@ TEST(QtFileChooser, SaveAsksBeforeReplacingAnExistingFile) {
         bool stayedOpen = false;
         whenModal([&](QWidget* w) {
             auto* dialog = qobject_cast<QFileDialog*>(w);
-            dialog->selectFile(other);
+            typeName(dialog, other);
             QTimer::singleShot(50, [&, dialog] {
                 auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
                 if (box != nullptr) {
@@ -237,6 +246,9 @@ TEST(QtFileChooser, SaveAsksBeforeReplacingAnExistingFile) {
         EXPECT_FALSE(question.isEmpty());
         EXPECT_EQ(stayedOpen, !replace);
         EXPECT_EQ(chosen.has_value(), replace);
+        if (chosen) {
+            EXPECT_EQ(QString::fromStdString(*chosen), QDir::toNativeSeparators(other));
+        }
     }
 }
 
