@@ -22,6 +22,7 @@ expected=(
   bin/hlxdata
   share/applications/$id.desktop
   share/doc/heliox/LICENSE
+  share/doc/heliox/LICENSE.page-font
   share/doc/heliox/README.md
   share/doc/heliox/hlx202w_help.html
   share/man/man1/hlx202w.1.gz

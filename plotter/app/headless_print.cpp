@@ -3,11 +3,11 @@
 #include <QBuffer>
 #include <QGuiApplication>
 #include <QByteArray>
-#include <QFontDatabase>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPdfWriter>
 #include <charconv>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <iostream>
@@ -93,7 +93,7 @@ int printToPdf(const CommandLine& line, platform::MessageBoxes& boxes, const Pag
     // fonts listed) at the first use of a font, the page's first text. That
     // takes as long as reading a long data file, so it is done meanwhile;
     // the database may be used from any thread.
-    const std::jthread fonts([] { QFontDatabase::families(); });
+    const std::jthread fonts([] { registerPrinterFont(); });
 
     HeadlessSession headless(line, boxes);
     ProgramState& state = headless.state();
@@ -134,15 +134,19 @@ int printToPdf(const CommandLine& line, platform::MessageBoxes& boxes, const Pag
     return kPrintOk;
 }
 
-int printMain(int& argc, char** argv, const CommandLine& line) {
+void printMain(int& argc, char** argv, const CommandLine& line) {
     const SourceDate date = readSourceDateEpoch();
-    if (date.bad) return kPrintUsage;
+    if (date.bad) std::exit(kPrintUsage);
     const PageTime time = date.time ? *date.time : LocalPageTime();
     // A PDF needs no screen.
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication application(argc, argv);
     platform::StreamMessageBoxes boxes(res::kApplicationTitle, false);
-    return printToPdf(line, boxes, time, date.time.has_value());
+    const int code = printToPdf(line, boxes, time, date.time.has_value());
+    std::cout.flush();
+    std::cerr.flush();
+    std::fflush(nullptr);
+    std::_Exit(code);
 }
 
 }  // namespace plotter::app

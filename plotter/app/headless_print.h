@@ -54,7 +54,10 @@ int printToPdf(const CommandLine& line, platform::MessageBoxes& boxes, const Pag
 // The whole --print run from main: the page's time (SOURCE_DATE_EPOCH when
 // set, which also stamps the PDF, else the clock), an application on Qt's offscreen platform unless
 // QT_QPA_PLATFORM says otherwise, messages to standard error as
-// "CAPTION: text" with every question answered No, then printToPdf.
-int printMain(int& argc, char** argv, const CommandLine& line);
+// "CAPTION: text" with every question answered No, then printToPdf. Ends
+// the process with printToPdf's exit code: once the PDF is on disk nothing
+// is left to keep, and taking the application down again (the font and
+// platform tables, every library's cleanup) would cost a twentieth of the run.
+[[noreturn]] void printMain(int& argc, char** argv, const CommandLine& line);
 
 }  // namespace plotter::app

@@ -82,7 +82,7 @@ int main(int argc, char** argv) {
         return exportToFile(*parsed.line, boxes, date.time);
     }
 
-    if (parsed.line->printOut) return printMain(argc, argv, *parsed.line);
+    if (parsed.line->printOut) printMain(argc, argv, *parsed.line);
 
     // Without a screen Qt would abort; say why and what works without one.
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&

@@ -1,5 +1,7 @@
 #include "plotter/app/print_job.h"
 
+#include <QFile>
+#include <QFontDatabase>
 #include <QPainter>
 #include <QPaintDevice>
 #include <QPrintDialog>
@@ -24,10 +26,21 @@ extern "C" int deflateInit_(z_streamp stream, int level, const char* version, in
 
 namespace plotter::app {
 
+void registerPrinterFont() {
+    static const bool registered = [] {
+        QFile file(QStringLiteral(":/fonts/hlx_page_mono.ttf"));
+        return file.open(QIODevice::ReadOnly) &&
+               QFontDatabase::addApplicationFontFromData(file.readAll()) >= 0;
+    }();
+    (void)registered;  // without it the fallback below is used
+}
+
 QFont printerFont() {
+    registerPrinterFont();
     // A fixed-pitch face lines the record block's dates and numbers up in
     // columns, as a printer's own default font does.
-    QFont font(QStringLiteral("DejaVu Sans Mono"));
+    QFont font;
+    font.setFamilies({QStringLiteral("HLX Page Mono"), QStringLiteral("DejaVu Sans Mono")});
     font.setPointSize(10);
     font.setStyleHint(QFont::TypeWriter);
     font.setFixedPitch(true);

@@ -26,10 +26,15 @@ namespace plotter::app {
 // resolution also keeps the three pages the same.
 inline constexpr int kPageDotsPerInch = 300;
 
-// The printer's default font: one fixed font of the program, so that a
-// page's layout is the same on every machine. Its point size is taken at the
-// device's resolution.
+// The printer's default font: one fixed font of the program (built in, so
+// that a page's layout is the same on every machine). Its point size is
+// taken at the device's resolution.
 QFont printerFont();
+
+// Makes the built-in font known to Qt's font database, once for the process
+// (printerFont does it on its first call). Needs a QGuiApplication; may be
+// called from any thread, so that the database is read while other work goes on.
+void registerPrinterFont();
 
 // Draws one page on device through the canvas. False when painting on the
 // device could not start or end (a printer or file that cannot be used).

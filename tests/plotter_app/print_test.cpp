@@ -69,6 +69,8 @@ TEST_F(PrintTest, TheProgramPrintsThePageAsAPdf) {
     const std::string pdf = testsupport::readText(dir.file("page.pdf"));
     ASSERT_EQ(pdf.compare(0, 5, "%PDF-"), 0);
     EXPECT_EQ(mediaBox(pdf), "0 0 612.000000 792.000000");  // Letter
+    // The text is in the program's own font, whatever fonts the machine has.
+    EXPECT_NE(pdf.find("/BaseFont /HLXPageMono"), std::string::npos);
     EXPECT_EQ(testsupport::readText(dir.file("heliox.ini")), settingsBefore);
     // Reproducible: the same input gives the same bytes.
     ASSERT_EQ(runProgram("--print again.pdf r.dat", dir.file("err.txt")), 0);
