@@ -8,18 +8,26 @@
 #include <QPrintPreviewDialog>
 #include <zlib.h>
 
+#include <atomic>
+
 #include "platform/qt/qt_canvas.h"
 
 // Qt's PDF writer (behind the PDF option, the preview's printer and the
-// printers themselves) deflates every page at zlib's default level, and on a
-// long file's page, tens of thousands of short path operators, that costs
-// more than drawing it: a third of a whole --print run. The fastest level
-// makes the same page a quarter larger (still a small file) in a sixth of
-// the time. This definition stands in for zlib's own within this program
-// (an executable's definitions come first when the loader binds a
-// library's references); a caller that asks for a level of its own gets it.
+// printers themselves) deflates every stream at zlib's default level, and a
+// long file's page, tens of thousands of short path operators, then costs
+// more to compress than to draw. Other streams of this program take the
+// fastest level (a quarter larger, a sixth of the time); the printed page
+// is stored as it is: a page of 30,000 days then takes three times the
+// room, still a few hundred kilobytes, and a tenth less time to print.
+// This definition stands in for zlib's own within this program (an
+// executable's definitions come first when the loader binds a library's
+// references); a caller that asks for a level of its own gets it.
+namespace {
+std::atomic<int> defaultDeflateLevel{Z_BEST_SPEED};
+}  // namespace
+
 extern "C" int deflateInit_(z_streamp stream, int level, const char* version, int streamSize) {
-    if (level == Z_DEFAULT_COMPRESSION) level = Z_BEST_SPEED;
+    if (level == Z_DEFAULT_COMPRESSION) level = defaultDeflateLevel.load();
     return deflateInit2_(stream, level, Z_DEFLATED, MAX_WBITS, 8, Z_DEFAULT_STRATEGY, version,
                          streamSize);
 }
@@ -63,7 +71,11 @@ bool paintPrintedPage(QPaintDevice& device, const PageDrawer& drawPage) {
         painter.setRenderHint(QPainter::Antialiasing, true);
         drawPage(canvas);
     }
-    return painter.end();
+    // The page's streams are written when the painter ends.
+    defaultDeflateLevel = Z_NO_COMPRESSION;
+    const bool ended = painter.end();
+    defaultDeflateLevel = Z_BEST_SPEED;
+    return ended;
 }
 
 QtPrintUi::QtPrintUi(QWidget* parent) : parent_(parent) {}

@@ -198,6 +198,9 @@ TEST_F(PrintTest, ThePrintDialogOffersPageOneOnlyAndThePreviewDrawsThePage) {
     EXPECT_EQ(testsupport::readText(file).compare(0, 5, "%PDF-"), 0);
     EXPECT_GT(printable.cx, 7 * kPageDotsPerInch);
     EXPECT_LT(printable.cx, 9 * kPageDotsPerInch);
+    // The page is stored unpacked; what the program deflates after it is
+    // packed again.
+    EXPECT_LT(qCompress(QByteArray(100000, 'a')).size(), 10000);
 
     // A printer that cannot be used is a failure, not a cancel.
     ui.printer().setOutputFileName(QString::fromStdString(dir.file("no/such/folder/printed.pdf")));
