@@ -90,9 +90,9 @@ int printToPdf(const CommandLine& line, platform::MessageBoxes& boxes, const Pag
     if (!line.printOut) return kPrintUsage;
 
     // The font database is read (every font configuration file parsed, the
-    // fonts listed) at the first use of a font, the page's first text. That
-    // takes as long as reading a long data file, so it is done meanwhile;
-    // the database may be used from any thread.
+    // fonts listed, the page's own font added) at the first use of a font,
+    // the page's first text. That takes as long as reading a long data
+    // file, so it is done meanwhile; the database may be used from any thread.
     const std::jthread fonts([] { registerPrinterFont(); });
 
     HeadlessSession headless(line, boxes);

@@ -40,7 +40,7 @@ void registerPrinterFont() {
         return file.open(QIODevice::ReadOnly) &&
                QFontDatabase::addApplicationFontFromData(file.readAll()) >= 0;
     }();
-    (void)registered;  // without it the fallback below is used
+    (void)registered;  // without it printerFont falls back to the system's copy
 }
 
 QFont printerFont() {
