@@ -312,6 +312,7 @@ void QtCanvas::lineTo(int x, int y) {
             if (!batchLines_) {
                 applyPenToPainter();
                 painter_.drawLine(line);
+                devicePoints_ += 2;
             } else {
                 if (!batchable(line)) flushLines();
                 pendingLines_.push_back(line);
@@ -338,6 +339,7 @@ void QtCanvas::flushLines() {
     if (pendingLines_.empty()) return;
     applyPenToPainter();
     painter_.drawLines(pendingLines_.data(), static_cast<int>(pendingLines_.size()));
+    devicePoints_ += 2 * pendingLines_.size();
     pendingLines_.clear();
 }
 
@@ -357,6 +359,7 @@ void QtCanvas::polyline(std::span<const Point> points) {
     applyPenToPainter();
     painter_.setBrush(Qt::NoBrush);
     painter_.drawPolyline(qPolygon(drawn));
+    devicePoints_ += drawn.size();
 }
 
 void QtCanvas::polygon(std::span<const Point> points) {
@@ -377,6 +380,7 @@ void QtCanvas::polygon(std::span<const Point> points) {
             painter_.setPen(Qt::NoPen);
             painter_.setBrush(toQColor(brush_.color));
             painter_.drawPolygon(qPolygon(shape), Qt::OddEvenFill);
+            devicePoints_ += shape.size();
         }
     }
     if (pen_.style == PenStyle::Null) return;
@@ -387,6 +391,7 @@ void QtCanvas::polygon(std::span<const Point> points) {
     applyPenToPainter();
     painter_.setBrush(Qt::NoBrush);
     painter_.drawPolygon(qPolygon(outline), Qt::OddEvenFill);
+    devicePoints_ += outline.size();
 }
 
 void QtCanvas::fillPolygonDirect(std::span<const Point> points, std::uint32_t argb) {
@@ -500,6 +505,7 @@ void QtCanvas::rectangle(int left, int top, int right, int bottom) {
     applyPenToPainter();
     painter_.setBrush(Qt::NoBrush);
     painter_.drawPolygon(qPolygon(corners));
+    devicePoints_ += std::size(corners);
 }
 
 void QtCanvas::textOut(int x, int y, std::string_view text) {

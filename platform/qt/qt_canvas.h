@@ -43,6 +43,7 @@
 #include <QPainter>
 #include <QRect>
 #include <QSize>
+#include <cstddef>
 #include <vector>
 
 #include "platform/canvas.h"
@@ -72,6 +73,11 @@ public:
     // Solid polylines and polygons are shortened by reducePolyline() before
     // drawing (on by default; it changes no pixel). Off draws every point.
     void setReduction(bool on) { reduce_ = on; }
+
+    // The points of the lines, polylines and polygons handed to QPainter so
+    // far (not those drawn straight into an image): on a PDF, the path
+    // operators the page's stream holds. Lines still held back are not counted.
+    std::size_t devicePoints() const { return devicePoints_; }
 
     Size deviceSize() const override { return size_; }
     Pen selectPen(const Pen& pen) override;
@@ -135,6 +141,7 @@ private:
     std::uint32_t bkArgb_ = 0xFFFFFFFFu;
     std::vector<Point> reduced_;  // reused between calls
     std::vector<QLine> pendingLines_;  // lineTo() lines not yet drawn, in order
+    std::size_t devicePoints_ = 0;
     bool batchLines_ = false;  // lines are held back (on a PDF)
 
     struct Edge {

@@ -15,15 +15,15 @@
 // Qt's PDF writer (behind the PDF option, the preview's printer and the
 // printers themselves) deflates every stream at zlib's default level, and a
 // long file's page, tens of thousands of short path operators, then costs
-// more to compress than to draw. Other streams of this program take the
-// fastest level (a quarter larger, a sixth of the time); the printed page
-// is stored as it is: a page of 30,000 days then takes three times the
-// room, still a few hundred kilobytes, and a tenth less time to print.
-// This definition stands in for zlib's own within this program (an
-// executable's definitions come first when the loader binds a library's
-// references); a caller that asks for a level of its own gets it.
+// more to compress than to draw. The program's streams take the fastest
+// level (a quarter larger, a sixth of the time), and a printed page that
+// stays small unpacked is stored as it is (see paintPrintedPage). This
+// definition stands in for zlib's own within this program (an executable's
+// definitions come first when the loader binds a library's references); a
+// caller that asks for a level of its own gets it.
 namespace {
 std::atomic<int> defaultDeflateLevel{Z_BEST_SPEED};
+constexpr std::size_t kStoredPagePoints = 40000;
 }  // namespace
 
 extern "C" int deflateInit_(z_streamp stream, int level, const char* version, int streamSize) {
@@ -61,6 +61,7 @@ bool paintPrintedPage(QPaintDevice& device, const PageDrawer& drawPage) {
     // A paged device's width and height are its printable area, with the
     // painter's origin at the area's top left.
     const QSize printable(device.width(), device.height());
+    std::size_t points = 0;
     {
         platform::QtCanvas canvas(painter, printable);
         // The canvas writes in the painter's font; the page has its own.
@@ -70,9 +71,13 @@ bool paintPrintedPage(QPaintDevice& device, const PageDrawer& drawPage) {
         // pixel wide would otherwise drop out.
         painter.setRenderHint(QPainter::Antialiasing, true);
         drawPage(canvas);
+        points = canvas.devicePoints();
     }
-    // The page's streams are written when the painter ends.
-    defaultDeflateLevel = Z_NO_COMPRESSION;
+    // The page's streams are written when the painter ends. Deflating them
+    // costs a tenth of printing a page of 30,000 days, which unpacked takes
+    // some 360 KB; a page that would hold more than about 500 KB (some 13
+    // bytes a point) is still packed.
+    defaultDeflateLevel = points <= kStoredPagePoints ? Z_NO_COMPRESSION : Z_BEST_SPEED;
     const bool ended = painter.end();
     defaultDeflateLevel = Z_BEST_SPEED;
     return ended;

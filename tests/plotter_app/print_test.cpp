@@ -1,10 +1,13 @@
 // Printing from the window, the page on Qt devices, and hlx202w --print.
 
+#include <QBuffer>
 #include <QImage>
 #include <QPainter>
 #include <QPrintDialog>
+#include <QPdfWriter>
 #include <QPrintPreviewDialog>
 #include <QTimer>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -232,6 +235,42 @@ TEST_F(PrintTest, TheReducedPageDrawsTheSameAsTheFullOne) {
     };
     const QImage reduced = page(true);
     EXPECT_EQ(reduced, page(false));
+}
+
+// A long page is stored unpacked while that keeps it small and packed when
+// not, so that no page of the longest file grows past a megabyte.
+TEST_F(PrintTest, ALongPageStaysSmallStoredOrPacked) {
+    writeSettings(
+        "POverallAvfluxON=1\r\nPOverallAvspotsON=1\r\nPCloseupAvfluxON=1\r\nPCloseupAvspotsON=1\r\n"
+        "PFillOverallSpots=1\r\nPFillOverallFlux=1\r\nPFillOverallAvFlux=1\r\nPFillOverallAvSpots=1\r\n"
+        "PFillCloseupSpots=1\r\nPFillCloseupFlux=1\r\nPFillCloseupAvFlux=1\r\nPFillCloseupAvSpots=1\r\n");
+    // The longest file, its values scattered so that every column of the
+    // panes spans its whole range (the most a page can hold).
+    std::string text = plotter::standardHeader();
+    std::uint32_t seed = 1;
+    for (int i = 0; i < 32767; ++i) {
+        plotter::SolarRecord r;
+        char date[16];
+        std::snprintf(date, sizeof date, "%02d/%02d/%02d", (i / 28) % 12 + 1, i % 28 + 1, (i / 336) % 100);
+        r.setDate(date);
+        seed = seed * 1664525u + 1013904223u;
+        r.spots = static_cast<std::int16_t>((seed >> 8) % 300);
+        r.flux = 60.0 + (seed >> 20) % 250;
+        text += plotter::formatRecordLine(r) + "\r\n";
+    }
+    testsupport::writeText(dir.file("long.dat"), text);
+    start(dir.file("long.dat"));
+    const plotter::PageDrawer draw = plotter::PrintedPageDrawer(source(session().chart().points()));
+    for (const int dotsPerInch : {300, 600}) {
+        SCOPED_TRACE(dotsPerInch);
+        QByteArray pdf;
+        QBuffer buffer(&pdf);
+        buffer.open(QIODevice::WriteOnly);
+        QPdfWriter writer(&buffer);
+        writer.setResolution(dotsPerInch);
+        ASSERT_TRUE(paintPrintedPage(writer, draw));
+        EXPECT_LT(pdf.size(), 1024 * 1024);
+    }
 }
 
 // The grid's dotted lines start on a pane's top edge and end on its bottom
