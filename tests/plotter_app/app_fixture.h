@@ -9,6 +9,7 @@
 #include <QScrollBar>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -40,7 +41,14 @@ private:
 
 // A data file of `count` days from 01/01/00 on, with sun spots and flux
 // rising and falling so that every pane has something to draw.
-inline std::string dataFileText(int count, const std::string& comment = {}) {
+// count records with dates of 28-day months; values(i, record) sets the
+// i-th record's values (by default a saw tooth in each).
+inline std::string dataFileText(
+    int count, const std::string& comment = {},
+    const std::function<void(int, plotter::SolarRecord&)>& values = [](int i, plotter::SolarRecord& r) {
+        r.spots = static_cast<std::int16_t>(20 + (i * 7) % 180);
+        r.flux = 70.0 + (i * 3) % 150;
+    }) {
     std::string text = plotter::standardHeader();
     if (!comment.empty()) text += "! " + comment + "\r\n";
     for (int i = 0; i < count; ++i) {
@@ -49,8 +57,7 @@ inline std::string dataFileText(int count, const std::string& comment = {}) {
         std::snprintf(date, sizeof date, "%02d/%02d/%02d", (i / 28) % 12 + 1, i % 28 + 1,
                       (i / 336) % 100);
         r.setDate(date);
-        r.spots = static_cast<std::int16_t>(20 + (i * 7) % 180);
-        r.flux = 70.0 + (i * 3) % 150;
+        values(i, r);
         text += plotter::formatRecordLine(r) + "\r\n";
     }
     return text;

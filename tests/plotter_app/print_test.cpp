@@ -246,18 +246,12 @@ TEST_F(PrintTest, ALongPageStaysSmallStoredOrPacked) {
         "PFillCloseupSpots=1\r\nPFillCloseupFlux=1\r\nPFillCloseupAvFlux=1\r\nPFillCloseupAvSpots=1\r\n");
     // The longest file, its values scattered so that every column of the
     // panes spans its whole range (the most a page can hold).
-    std::string text = plotter::standardHeader();
     std::uint32_t seed = 1;
-    for (int i = 0; i < 32767; ++i) {
-        plotter::SolarRecord r;
-        char date[16];
-        std::snprintf(date, sizeof date, "%02d/%02d/%02d", (i / 28) % 12 + 1, i % 28 + 1, (i / 336) % 100);
-        r.setDate(date);
+    const std::string text = dataFileText(32767, {}, [&seed](int, plotter::SolarRecord& r) {
         seed = seed * 1664525u + 1013904223u;
         r.spots = static_cast<std::int16_t>((seed >> 8) % 300);
         r.flux = 60.0 + (seed >> 20) % 250;
-        text += plotter::formatRecordLine(r) + "\r\n";
-    }
+    });
     testsupport::writeText(dir.file("long.dat"), text);
     start(dir.file("long.dat"));
     const plotter::PageDrawer draw = plotter::PrintedPageDrawer(source(session().chart().points()));
