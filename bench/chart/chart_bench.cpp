@@ -8,7 +8,7 @@
 
 #include "bench/bench_store.h"
 #include "platform/wait_cursor.h"
-#include "plotter/chart/averages.h"
+#include "plotter/measures/averages.h"
 #include "plotter/chart/series_points.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <benchmark/benchmark.h>
 
 #include "platform/wait_cursor.h"
-#include "plotter/chart/averages.h"
+#include "plotter/measures/averages.h"
 #include "plotter/core/plot_settings.h"
 #include "plotter/core/record_store.h"
 #include "plotter/hlxdata/averages_csv.h"

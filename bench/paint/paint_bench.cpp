@@ -14,7 +14,7 @@
 #include "bench/qt_bench_main.h"
 #include "platform/qt/qt_canvas.h"
 #include "platform/wait_cursor.h"
-#include "plotter/chart/averages.h"
+#include "plotter/measures/averages.h"
 #include "plotter/chart/chart_view.h"
 
 namespace {

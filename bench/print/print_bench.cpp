@@ -20,7 +20,7 @@
 #include "platform/wait_cursor.h"
 #include "plotter/app/headless_print.h"
 #include "plotter/app/print_job.h"
-#include "plotter/chart/averages.h"
+#include "plotter/measures/averages.h"
 #include "plotter/chart/print_commands.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "plotter/chart/averages.h"
+#include "plotter/measures/averages.h"
 #include "plotter/chart/chart_navigator.h"
 #include "plotter/chart/screen_chart.h"
 #include "plotter/res/marker_bitmap.h"

@@ -4,7 +4,7 @@
 
 #include "platform/message_box.h"
 #include "platform/number_text.h"
-#include "plotter/chart/averages.h"
+#include "plotter/measures/averages.h"
 
 namespace plotter {
 

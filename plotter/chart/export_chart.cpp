@@ -8,8 +8,8 @@
 
 #include "platform/number_text.h"
 #include "platform/wait_cursor.h"
-#include "plotter/chart/averages.h"
-#include "plotter/chart/solar_measures.h"
+#include "plotter/measures/averages.h"
+#include "plotter/measures/solar_measures.h"
 
 namespace plotter {
 

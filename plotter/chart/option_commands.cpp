@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "plotter/chart/averages.h"
+#include "plotter/measures/averages.h"
 #include "plotter/chart/command_ids.h"
 
 namespace plotter {

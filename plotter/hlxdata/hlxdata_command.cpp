@@ -7,7 +7,7 @@
 #include "platform/message_box.h"
 #include "platform/number_text.h"
 #include "platform/wait_cursor.h"
-#include "plotter/chart/averages.h"
+#include "plotter/measures/averages.h"
 #include "plotter/core/data_file.h"
 #include "plotter/core/message_texts.h"
 #include "plotter/core/plot_settings.h"

@@ -5,7 +5,7 @@
 #include "platform/message_box.h"
 #include "platform/number_text.h"
 #include "platform/safe_file.h"
-#include "plotter/chart/solar_measures.h"
+#include "plotter/measures/solar_measures.h"
 #include "plotter/core/data_file.h"
 #include "plotter/core/message_texts.h"
 #include "plotter/core/record_store.h"

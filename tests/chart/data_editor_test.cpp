@@ -12,7 +12,7 @@
 
 #include "platform/recording_wait_cursor.h"
 #include "platform/scripted_message_boxes.h"
-#include "plotter/chart/averages.h"
+#include "plotter/measures/averages.h"
 #include "plotter/chart/data_editor.h"
 #include "plotter/chart/editor_lines.h"
 #include "tests/support/temp_dir.h"

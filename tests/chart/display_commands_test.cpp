@@ -13,7 +13,7 @@
 #include "chart_test_store.h"
 #include "chart_view_fixture.h"
 #include "platform/recording_canvas.h"
-#include "plotter/chart/averages.h"
+#include "plotter/measures/averages.h"
 #include "platform/recording_wait_cursor.h"
 #include "platform/scripted_message_boxes.h"
 #include "plotter/chart/scripted_display_dialogs.h"

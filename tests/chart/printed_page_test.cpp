@@ -10,7 +10,7 @@
 #include "chart_test_store.h"
 #include "platform/recording_canvas.h"
 #include "platform/scripted_message_boxes.h"
-#include "plotter/chart/averages.h"
+#include "plotter/measures/averages.h"
 #include "plotter/chart/print_commands.h"
 
 namespace plotter {

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "platform/recording_canvas.h"
-#include "plotter/chart/averages.h"
+#include "plotter/measures/averages.h"
 #include "plotter/chart/screen_chart.h"
 #include "plotter/res/marker_bitmap.h"
 

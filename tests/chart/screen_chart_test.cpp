@@ -9,7 +9,7 @@
 
 #include "chart_test_store.h"
 #include "chart_view_fixture.h"
-#include "plotter/chart/averages.h"
+#include "plotter/measures/averages.h"
 #include "plotter/chart/series_points.h"
 #include "plotter/res/marker_bitmap.h"
 

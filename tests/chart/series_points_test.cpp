@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "chart_test_store.h"
-#include "plotter/chart/averages.h"
+#include "plotter/measures/averages.h"
 #include "plotter/chart/drawing_resources.h"
 
 namespace plotter {

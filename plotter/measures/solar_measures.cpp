@@ -1,4 +1,4 @@
-#include "plotter/chart/solar_measures.h"
+#include "plotter/measures/solar_measures.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "plotter/chart/averages.h"
+#include "plotter/measures/averages.h"
 
 #include <algorithm>
 #include <cmath>

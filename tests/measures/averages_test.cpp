@@ -1,4 +1,4 @@
-#include "plotter/chart/averages.h"
+#include "plotter/measures/averages.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <limits>
 #include <vector>
 
-#include "chart_test_store.h"
+#include "tests/chart/chart_test_store.h"
 
 namespace plotter {
 namespace {

@@ -1,6 +1,6 @@
 // The solar cycle's measures over small tables worked out by hand.
 
-#include "plotter/chart/solar_measures.h"
+#include "plotter/measures/solar_measures.h"
 
 #include <algorithm>
 #include <array>
