@@ -15,6 +15,7 @@
 #include "plotter/hlxdata/averages_csv.h"
 #include "plotter/hlxdata/command_arguments.h"
 #include "plotter/hlxdata/command_input.h"
+#include "plotter/hlxdata/forecast_command.h"
 #include "plotter/hlxdata/solar_commands.h"
 #include "plotter/hlxdata/solar_import.h"
 #include "plotter/res/strings.h"
@@ -173,6 +174,7 @@ std::string usageText() {
            "       hlxdata update FILE --sunspots SN.csv --flux FLUX.txt\n"
            "       hlxdata smooth FILE [--daily] [--yes]\n"
            "       hlxdata cycles FILE [--yes]\n"
+           "       hlxdata forecast FILE [--months N] [--yes]\n"
            "       hlxdata --help | --version\n"
            "--yes answers Yes to the reader's questions (converting a version-1 file).\n"
            "A FILE, source or OUT of \"-\" is standard input or standard output.\n"
@@ -202,6 +204,7 @@ int runHlxdata(const std::vector<std::string>& args, std::ostream& out, std::ost
         if (command == "update") return updateCommand(args, out, err);
         if (command == "smooth") return smoothCommand(args, out, err);
         if (command == "cycles") return cyclesCommand(args, out, err);
+        if (command == "forecast") return forecastCommand(args, out, err);
     } catch (const std::bad_alloc&) {
         platform::StreamMessageBoxes boxes(plotter::res::kApplicationTitle, false, err);
         boxes.show(plotter::texts::kNoMemory, plotter::texts::kCaptionGlobalAlloc,
