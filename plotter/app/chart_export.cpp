@@ -253,7 +253,8 @@ int exportToFile(const CommandLine& line, platform::MessageBoxes& boxes,
     const std::string fileName = std::filesystem::path(state.dataFilePath).filename().string();
     const PlotSettings& settings = headless.session().chart().settings;
     const ExportChartBuild build =
-        buildExportChart(state.store, settings, fileName, line.exportFrom, line.exportTo);
+        buildExportChart(state.store, settings, fileName, line.exportFrom, line.exportTo,
+                         line.forecastMonths);
     if (build.undated > 0) {
         const std::string count = platform::formatInteger(build.undated);
         boxes.show(count + (build.undated == 1 ? " record was" : " records were") +
@@ -264,6 +265,9 @@ int exportToFile(const CommandLine& line, platform::MessageBoxes& boxes,
         boxes.show(build.error, kExportCaption, platform::MB_ICONSTOP);
         return kRenderDataUnusable;
     }
+    // Shown only when asked for: by default a short file draws without one.
+    if (line.forecastGiven && !build.forecastNote.empty())
+        boxes.show(build.forecastNote, kExportCaption, platform::MB_ICONINFORMATION);
 
     QByteArray bytes = exportChartBytes(*build.chart, *format, line.width, line.height);
     if (pdfTime && *format == ExportFormat::Pdf) stampPdfCreationDate(bytes, *pdfTime);

@@ -1,6 +1,7 @@
 #include "plotter/app/command_line.h"
 
 #include <charconv>
+#include <string>
 
 namespace plotter::app {
 
@@ -81,6 +82,21 @@ CommandLineParse parseCommandLine(const std::vector<std::string>& args) {
                 (arg == "--from" ? line.exportFrom : line.exportTo) = date;
             }
             i += 2;
+        } else if (arg == "--forecast") {
+            int months = 0;
+            const std::string value = i + 1 < args.size() ? args[i + 1] : std::string();
+            const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), months);
+            if (value.empty() || ec != std::errc() || end != value.data() + value.size() ||
+                months < 1 || months > kForecastMostMonths)
+                return failure("--forecast needs a number of months from 1 to " +
+                               std::to_string(kForecastMostMonths));
+            line.forecastMonths = months;
+            line.forecastGiven = true;
+            i += 2;
+        } else if (arg == "--no-forecast") {
+            line.forecastMonths = 0;
+            line.forecastGiven = true;
+            ++i;
         } else if (arg == "--help" || arg == "-h") {
             line.help = true;
             return CommandLineParse{line, {}};
@@ -109,6 +125,8 @@ CommandLineParse parseCommandLine(const std::vector<std::string>& args) {
         }
     } else if (line.exportFrom || line.exportTo) {
         return failure("--from and --to go with --export");
+    } else if (line.forecastGiven) {
+        return failure("--forecast and --no-forecast go with --export");
     }
     if (sizeGiven && !line.renderOut && !line.exportOut) return failure("--size goes with --render");
     if (pageGiven && !line.printOut) return failure("--page goes with --print");
@@ -126,7 +144,8 @@ const char* usageText() {
     return "usage: hlx202w [--] [DATAFILE]\n"
            "       hlx202w --render OUT.png [--size WIDTHxHEIGHT] [DATAFILE]\n"
            "       hlx202w --export OUT.svg|OUT.pdf|OUT.png [--size WIDTHxHEIGHT]\n"
-           "               [--from MM/DD/YY] [--to MM/DD/YY] [DATAFILE]\n"
+           "               [--from MM/DD/YY] [--to MM/DD/YY]\n"
+           "               [--forecast MONTHS | --no-forecast] [DATAFILE]\n"
            "       hlx202w --print OUT.pdf [--page letter|a4] [DATAFILE]\n"
            "       hlx202w --help | --version\n";
 }

@@ -7,6 +7,9 @@
 //   --export OUT          write the chart for sharing instead, as OUT's suffix
 //                         says: .svg, .pdf or .png (--size default 1600x900)
 //   --from / --to MM/DD/YY  the days the export shows (default: all)
+//   --forecast N          the months of forecast the export shows after the
+//                         data (1 to 120; default 24)
+//   --no-forecast         none
 //   --help                the usage on standard output
 //   --version             the program's name and version on standard output
 //   --                    ends the options
@@ -20,6 +23,7 @@
 #include <vector>
 
 #include "plotter/core/solar_date.h"
+#include "plotter/measures/cycle_forecast.h"
 
 namespace plotter::app {
 
@@ -35,6 +39,8 @@ struct CommandLine {
     std::optional<std::string> exportOut;
     std::optional<CivilDate> exportFrom;
     std::optional<CivilDate> exportTo;
+    int forecastMonths = kForecastDefaultMonths;  // 0: none (with --export)
+    bool forecastGiven = false;  // --forecast or --no-forecast was given
     // Asked for help or the version: shown, and nothing else is done.
     bool help = false;
     bool version = false;

@@ -29,6 +29,9 @@ constexpr Color kSpotsSmoothed = rgb(0, 45, 95);
 constexpr Color kFluxDaily = rgb(249, 200, 150);
 constexpr Color kFluxMean = rgb(213, 94, 0);
 constexpr Color kFluxSmoothed = rgb(125, 45, 0);
+// The forecast's bands: greyish blue, the middle half darker than the rest.
+constexpr Color kBandQuartiles = rgb(160, 178, 214);
+constexpr Color kBandDeciles = rgb(218, 225, 240);
 constexpr Color kGrid = rgb(222, 222, 222);
 constexpr Color kFrame = rgb(96, 96, 96);
 constexpr Color kText = rgb(0, 0, 0);
@@ -75,6 +78,46 @@ void extend(ExportLine& line, long day, const std::optional<double>& value, bool
     open = true;
 }
 
+// The middle day of a month, where its smoothed value stands.
+long middleOfMonth(int year, int month) { return dayNumber({year, month, 1}) + daysInMonth(year, month) / 2; }
+
+// The forecast's lines and bands, each from the last smoothed value on. An
+// empty note when there is a forecast, else why not.
+std::string addForecast(ExportChart& chart, const std::vector<MonthlyValues>& months, int count) {
+    const CycleForecastResult result = forecastCycle(months, count);
+    if (!result.forecast) return "No forecast: " + result.error + ".";
+    const CycleForecast& f = *result.forecast;
+    const MonthlyValues& start = months[std::size_t(f.spots.lastSmoothed)];
+    const long startDay = middleOfMonth(start.year, start.month);
+    const double startSpots = start.spotsSmoothed.value_or(f.months.front().spots);
+    const double startFlux = start.fluxSmoothed.value_or(f.months.front().flux);
+
+    ExportLine spots{"Sunspot number, forecast", ExportAxis::Spots, kSpotsSmoothed, 3, {{}},
+                     platform::PenStyle::Dot};
+    ExportLine flux{"Solar flux, forecast", ExportAxis::Flux, kFluxSmoothed, 3, {{}},
+                    platform::PenStyle::Dot};
+    ExportBand deciles{"Forecast, 10-90 %", kBandDeciles, {}, {}};
+    ExportBand quartiles{"Forecast, 25-75 %", kBandQuartiles, {}, {}};
+    auto add = [&](long day, double s, double fl, double low, double low25, double high75, double high) {
+        spots.runs.front().push_back({day, s});
+        flux.runs.front().push_back({day, fl});
+        deciles.low.push_back({day, low});
+        deciles.high.push_back({day, high});
+        quartiles.low.push_back({day, low25});
+        quartiles.high.push_back({day, high75});
+    };
+    add(startDay, startSpots, startFlux, startSpots, startSpots, startSpots, startSpots);
+    for (const ForecastMonth& m : f.months)
+        add(middleOfMonth(m.year, m.month), m.spots, m.flux, m.spotsLow, m.spotsLow25, m.spotsHigh75,
+            m.spotsHigh);
+    chart.lastDay = std::max(chart.lastDay, spots.runs.front().back().day);
+    chart.lines.push_back(std::move(spots));
+    chart.lines.push_back(std::move(flux));
+    chart.bands.push_back(std::move(deciles));
+    chart.bands.push_back(std::move(quartiles));
+    return {};
+}
+
 }  // namespace
 
 bool ExportLine::empty() const {
@@ -83,7 +126,7 @@ bool ExportLine::empty() const {
 
 ExportChartBuild buildExportChart(RecordStore& store, const PlotSettings& settings,
                                   std::string_view fileName, std::optional<CivilDate> from,
-                                  std::optional<CivilDate> to) {
+                                  std::optional<CivilDate> to, int forecastMonths) {
     ExportChartBuild out;
     platform::NoWaitCursor cursor;
     const bool averaged = !store.empty() && ComputeAverages(store, settings, cursor);
@@ -149,14 +192,18 @@ ExportChartBuild buildExportChart(RecordStore& store, const PlotSettings& settin
 
     // Each month's smoothed value stands at the middle of its month.
     bool openSmoothed = false;
-    for (const MonthlyValues& m : monthlyValues(dated.records)) {
-        const long middle = dayNumber({m.year, m.month, 1}) + daysInMonth(m.year, m.month) / 2;
+    const std::vector<MonthlyValues> months = monthlyValues(dated.records);
+    for (const MonthlyValues& m : months) {
+        const long middle = middleOfMonth(m.year, m.month);
         if (middle < spanFirst || middle > spanLast) continue;
         extend(spotsSmoothed, middle, m.spotsSmoothed, openSmoothed);
     }
 
     for (ExportLine* line : {&spotsDaily, &fluxDaily, &spotsMean, &fluxMean, &spotsSmoothed, &flux81})
         if (!line->empty()) chart.lines.push_back(std::move(*line));
+    // The months after the data, when the span reaches their end.
+    if (forecastMonths > 0 && spanLast >= latest->day)
+        out.forecastNote = addForecast(chart, months, std::min(forecastMonths, kForecastMostMonths));
     out.chart = std::move(chart);
     return out;
 }
@@ -298,7 +345,8 @@ struct Extent {
     bool any = false;
 };
 
-Extent extentOf(const std::vector<ExportLine>& lines, ExportAxis axis) {
+Extent extentOf(const std::vector<ExportLine>& lines, const std::vector<ExportBand>& bands,
+                ExportAxis axis) {
     Extent e;
     std::vector<double> daily;
     auto take = [&](double v) {
@@ -310,6 +358,11 @@ Extent extentOf(const std::vector<ExportLine>& lines, ExportAxis axis) {
         if (line.axis != axis) continue;
         for (const auto& run : line.runs)
             for (const ExportPoint& p : run) (line.weight == 1 ? daily.push_back(p.value) : take(p.value));
+    }
+    if (axis == ExportAxis::Spots) {  // the bands are on the sun spot scale
+        for (const ExportBand& band : bands)
+            for (const auto* side : {&band.low, &band.high})
+                for (const ExportPoint& p : *side) take(p.value);
     }
     if (!daily.empty()) {
         std::sort(daily.begin(), daily.end());
@@ -380,29 +433,33 @@ void paintExportChart(platform::Canvas& canvas, const ExportChart& chart, int un
     const int creditTop = h - pad / 2 - int(credit.size()) * line;
 
     struct LegendItem {
-        const ExportLine* line;
+        const ExportLine* line;  // a stretch of the line,
+        const ExportBand* band;  // or a patch of the band
         int x, row;
     };
     const int sample = 2 * line;
     std::vector<LegendItem> legend;
     int rows = 0;
-    for (int x = pad; const ExportLine& l : chart.lines) {
-        const int itemWidth = sample + charWidth + textWidth(l.label);
+    int legendX = pad;
+    auto place = [&](const ExportLine* l, const ExportBand* b) {
+        const int itemWidth = sample + charWidth + textWidth(l ? l->label : b->label);
         if (legend.empty()) rows = 1;
-        if (x > pad && x + itemWidth > w - pad) {
-            x = pad;
+        if (legendX > pad && legendX + itemWidth > w - pad) {
+            legendX = pad;
             ++rows;
         }
-        legend.push_back({&l, x, rows - 1});
-        x += itemWidth + 2 * line;
-    }
+        legend.push_back({l, b, legendX, rows - 1});
+        legendX += itemWidth + 2 * line;
+    };
+    for (const ExportLine& l : chart.lines) place(&l, nullptr);
+    for (auto b = chart.bands.rbegin(); b != chart.bands.rend(); ++b) place(nullptr, &*b);
     const int rowHeight = line + line / 4;
     const int legendTop = creditTop - line / 2 - rows * rowHeight;
     const int tickLength = std::max(3 * hair, line / 3);
     const int plotBottom = legendTop - line / 2 - line - tickLength;
 
-    const Extent spotsExtent = extentOf(chart.lines, ExportAxis::Spots);
-    const Extent fluxExtent = extentOf(chart.lines, ExportAxis::Flux);
+    const Extent spotsExtent = extentOf(chart.lines, chart.bands, ExportAxis::Spots);
+    const Extent fluxExtent = extentOf(chart.lines, chart.bands, ExportAxis::Flux);
     const int wanted = std::clamp((plotBottom - plotTop) / (3 * line), 2, 10);
     const ValueScale spots = niceScale(0.0, std::max(10.0, spotsExtent.high), wanted);
     const ValueScale flux =
@@ -468,11 +525,24 @@ void paintExportChart(platform::Canvas& canvas, const ExportChart& chart, int un
             canvas.textOut(plotRight + charWidth / 2, y - line / 2, fluxLabels[std::size_t(i)]);
         }
 
-        // The lines, reduced per column.
+        // The bands under the lines: the low side forward, the high back.
         std::vector<Point> points;
+        canvas.selectPen(platform::stock::nullPen);
+        for (const ExportBand& band : chart.bands) {
+            points.clear();
+            for (const ExportPoint& p : band.low)
+                points.push_back({std::int16_t(xOf(p.day)), std::int16_t(yOf(p.value, spots))});
+            for (auto p = band.high.rbegin(); p != band.high.rend(); ++p)
+                points.push_back({std::int16_t(xOf(p->day)), std::int16_t(yOf(p->value, spots))});
+            canvas.selectBrush(Brush{BrushStyle::Solid, band.color});
+            if (points.size() >= 3) canvas.polygon(points);
+        }
+        canvas.selectBrush(platform::stock::nullBrush);
+
+        // The lines, reduced per column.
         for (const ExportLine& l : chart.lines) {
             const ValueScale& scale = l.axis == ExportAxis::Spots ? spots : flux;
-            canvas.selectPen(Pen{PenStyle::Solid, l.weight * hair, l.color});
+            canvas.selectPen(Pen{l.style, l.weight * hair, l.color});
             for (const auto& run : l.runs) {
                 points.clear();
                 for (const ExportPoint& p : run)
@@ -508,7 +578,15 @@ void paintExportChart(platform::Canvas& canvas, const ExportChart& chart, int un
     canvas.setTextColor(kText);
     for (const LegendItem& item : legend) {
         const int y = legendTop + item.row * rowHeight;
-        canvas.selectPen(Pen{PenStyle::Solid, item.line->weight * hair, item.line->color});
+        if (item.band) {
+            canvas.selectPen(platform::stock::nullPen);
+            canvas.selectBrush(Brush{BrushStyle::Solid, item.band->color});
+            canvas.rectangle(item.x, y + line / 6, item.x + sample, y + line - line / 6);
+            canvas.selectBrush(platform::stock::nullBrush);
+            canvas.textOut(item.x + sample + charWidth, y, item.band->label);
+            continue;
+        }
+        canvas.selectPen(Pen{item.line->style, item.line->weight * hair, item.line->color});
         const Point stretch[] = {{std::int16_t(item.x), std::int16_t(y + line / 2)},
                                  {std::int16_t(item.x + sample), std::int16_t(y + line / 2)}};
         canvas.polyline(stretch);

@@ -3,7 +3,9 @@
 // span of calendar days with a dated time axis, the sun spot number on a
 // left scale and the flux on a right one, the daily values, the running
 // means by the program's settings, the 13-month smoothed sun spot number and
-// the 81-day flux mean, a legend, a title and a line crediting the sources.
+// the 81-day flux mean, the forecast of the months after the data with its
+// error bands (plotter/measures/cycle_forecast.h), a legend, a title and a
+// line crediting the sources.
 //
 // Unlike the window's chart this one places values by their date, not by
 // their record index, so gaps in a file show as gaps in time. It is laid out
@@ -21,6 +23,7 @@
 #include "plotter/core/plot_settings.h"
 #include "plotter/core/record_store.h"
 #include "plotter/core/solar_date.h"
+#include "plotter/measures/cycle_forecast.h"
 
 namespace plotter {
 
@@ -39,7 +42,16 @@ struct ExportLine {
     platform::Color color = 0;
     int weight = 1;  // 1 daily values, 2 running means, 3 smoothed series
     std::vector<std::vector<ExportPoint>> runs;
+    platform::PenStyle style = platform::PenStyle::Solid;  // dotted: a forecast
     bool empty() const;
+};
+
+// A shaded band of the sun spot scale between two series of points on the
+// same days.
+struct ExportBand {
+    std::string label;
+    platform::Color color = 0;
+    std::vector<ExportPoint> low, high;
 };
 
 struct ExportChart {
@@ -48,22 +60,29 @@ struct ExportChart {
     long firstDay = 0;  // the time axis runs from firstDay to lastDay (a day
     long lastDay = 0;   // more on either side of a span of one day)
     std::vector<ExportLine> lines;  // in drawing order; the legend names them
+    std::vector<ExportBand> bands;  // under the lines, widest first; named after them
 };
 
 struct ExportChartBuild {
     std::optional<ExportChart> chart;
     int undated = 0;    // records left out for a date that is no real day
     std::string error;  // why there is no chart
+    std::string forecastNote;  // why the forecast asked for is left out
 };
+
 
 // The chart of the records whose days lie from `from` to `to` (each
 // defaulting to the file's first or last dated day), titled with fileName.
 // Computes the running means into the store's records first, as the window
 // does (ComputeAverages), and the smoothed series over the whole file, so
-// that a span's edges get the same values as the whole file's.
+// that a span's edges get the same values as the whole file's. When the
+// span reaches the file's last day, forecastMonths months of forecast (0:
+// none, at most 120) follow the smoothed values, and the time axis runs on
+// to the last of them.
 ExportChartBuild buildExportChart(RecordStore& store, const PlotSettings& settings,
                                   std::string_view fileName, std::optional<CivilDate> from,
-                                  std::optional<CivilDate> to);
+                                  std::optional<CivilDate> to,
+                                  int forecastMonths = kForecastDefaultMonths);
 
 // A scale's ticks: the values from `low` to `high` in `step`s.
 struct ValueScale {

@@ -329,3 +329,82 @@ TEST(ExportChart, ATinyPictureStillGetsTitleAndLegend) {
 
 }  // namespace
 }  // namespace plotter
+
+namespace plotter {
+namespace {
+
+// Four years of decline to a minimum in December 2008, then `rising`
+// months of a cycle of amplitude 150 on the published curve.
+void fillCycle(RecordStore& store, int rising) {
+    const long first = dayNumber({2005, 1, 1});
+    const long minimum = dayNumber({2008, 12, 15});
+    const long last = dayNumber({2008, 12, 1}) + long(rising * 30.44) + 30;
+    ASSERT_TRUE(store.allocate(std::size_t(last - first + 1) * kRecordBytes));
+    for (long day = first; day <= last; ++day) {
+        const double months = double(day - minimum) / 30.44;
+        SolarRecord r;
+        r.setDate(formatDataFileDate(civilDate(day)));
+        r.spots = std::int16_t(std::lround(months < 0 ? 3.0 - 0.8 * months : 3.0 + cycleCurve(150.0, months)));
+        r.flux = fluxFromSpots(r.spots);
+        ASSERT_TRUE(store.writeRecord(int(day - first), r));
+    }
+    store.lastIndex = std::int16_t(last - first);
+}
+
+TEST(ExportChart, ForecastFollowsTheDataWithItsBands) {
+    RecordStore store;
+    fillCycle(store, 40);
+    const auto build = buildExportChart(store, PlotSettings{}, "f", std::nullopt, std::nullopt, 36);
+    ASSERT_TRUE(build.chart) << build.error;
+    EXPECT_EQ(build.forecastNote, "");
+    const ExportChart& chart = *build.chart;
+    const ExportLine* spots = lineNamed(chart, "Sunspot number, forecast");
+    ASSERT_NE(spots, nullptr);
+    ASSERT_NE(lineNamed(chart, "Solar flux, forecast"), nullptr);
+    EXPECT_EQ(spots->style, platform::PenStyle::Dot);
+    ASSERT_EQ(spots->runs.size(), 1u);
+    ASSERT_EQ(spots->runs[0].size(), 37u);  // from the last smoothed value on
+    EXPECT_EQ(chart.lastDay, spots->runs[0].back().day);
+    ASSERT_EQ(chart.bands.size(), 2u);
+    EXPECT_EQ(chart.bands[0].label, "Forecast, 10-90 %");
+    EXPECT_EQ(chart.bands[1].label, "Forecast, 25-75 %");
+    for (std::size_t i = 0; i < spots->runs[0].size(); ++i) {
+        EXPECT_LE(chart.bands[0].low[i].value, chart.bands[1].low[i].value);
+        EXPECT_LE(chart.bands[1].high[i].value, chart.bands[0].high[i].value);
+    }
+
+    // Both bands are painted under the lines, and the legend names them.
+    Painted p;
+    paint(p, chart, {1000, 600});
+    const auto& ops = p.canvas.ops();
+    std::vector<std::size_t> polygons;
+    std::size_t firstLine = ops.size();
+    for (std::size_t i = 0; i < ops.size(); ++i) {
+        if (std::holds_alternative<op::Polygon>(ops[i])) polygons.push_back(i);
+        if (firstLine == ops.size() && std::holds_alternative<op::Polyline>(ops[i]) &&
+            std::get<op::Polyline>(ops[i]).points.size() > 2)
+            firstLine = i;  // the first data line (grid lines have two points)
+    }
+    ASSERT_EQ(polygons.size(), 2u);
+    EXPECT_LT(polygons.back(), firstLine);
+    for (const char* label : {"Sunspot number, forecast", "Solar flux, forecast", "Forecast, 25-75 %",
+                              "Forecast, 10-90 %"})
+        EXPECT_TRUE(has(p.texts, label)) << label;
+
+    // None when asked for none, when the span ends before the data do, or
+    // when the cycle is too young.
+    const auto none = buildExportChart(store, PlotSettings{}, "f", std::nullopt, std::nullopt, 0);
+    EXPECT_TRUE(none.chart->bands.empty());
+    EXPECT_EQ(lineNamed(*none.chart, "Sunspot number, forecast"), nullptr);
+    const auto earlier = buildExportChart(store, PlotSettings{}, "f", std::nullopt, CivilDate{2011, 1, 1});
+    EXPECT_TRUE(earlier.chart->bands.empty());
+    RecordStore young;
+    fillCycle(young, 14);
+    const auto early = buildExportChart(young, PlotSettings{}, "f", std::nullopt, std::nullopt);
+    ASSERT_TRUE(early.chart);
+    EXPECT_TRUE(early.chart->bands.empty());
+    EXPECT_NE(early.forecastNote.find("a forecast needs 18 months"), std::string::npos) << early.forecastNote;
+}
+
+}  // namespace
+}  // namespace plotter

@@ -56,6 +56,16 @@ TEST(ChartExportCommandLine, TakesTheExportOptions) {
     const auto sized = parseCommandLine({"--size", "640x360", "--export", "c.PNG"});
     ASSERT_TRUE(sized.line) << sized.error;
     EXPECT_EQ(sized.line->width, 640);
+    EXPECT_EQ(sized.line->forecastMonths, 24);
+    EXPECT_FALSE(sized.line->forecastGiven);
+
+    const auto longer = parseCommandLine({"--export", "c.svg", "--forecast", "120"});
+    ASSERT_TRUE(longer.line) << longer.error;
+    EXPECT_EQ(longer.line->forecastMonths, 120);
+    EXPECT_TRUE(longer.line->forecastGiven);
+    const auto without = parseCommandLine({"--no-forecast", "--export", "c.svg"});
+    ASSERT_TRUE(without.line) << without.error;
+    EXPECT_EQ(without.line->forecastMonths, 0);
 
     const std::vector<std::vector<std::string>> bad = {
         {"--export"},
@@ -66,6 +76,12 @@ TEST(ChartExportCommandLine, TakesTheExportOptions) {
         {"--export", "c.svg", "--from", "2004-01-01"},
         {"--export", "c.svg", "--from", "03/01/05", "--to", "02/01/05"},
         {"--from", "01/01/05", "d.dat"},
+        {"--export", "c.svg", "--forecast", "0"},
+        {"--export", "c.svg", "--forecast", "121"},
+        {"--export", "c.svg", "--forecast", "1y"},
+        {"--export", "c.svg", "--forecast"},
+        {"--forecast", "12", "d.dat"},
+        {"--no-forecast", "d.dat"},
         {"--size", "10x10"},
     };
     for (const auto& args : bad) {
@@ -182,6 +198,23 @@ TEST_F(AppTest, UndatedRecordsAreToldAndLeftOut) {
     EXPECT_EQ(messages.calls()[0].caption, "Export");
     EXPECT_EQ(messages.calls()[0].text,
               "1 record was left out: the date is not a real day (MM/DD/YY).");
+}
+
+TEST_F(AppTest, AForecastAskedForIsToldWhenTheDataCannotGiveOne) {
+    writeSettings();
+    writeData("r.dat", 400);
+    platform::ScriptedMessageBoxes quiet;
+    EXPECT_EQ(exportToFile(exportLine(dir.file("r.dat"), dir.file("c.svg")), quiet), kRenderOk);
+    EXPECT_TRUE(quiet.calls().empty());  // by default a short file has none, unsaid
+
+    CommandLine asked = exportLine(dir.file("r.dat"), dir.file("c.svg"));
+    asked.forecastMonths = 12;
+    asked.forecastGiven = true;
+    platform::ScriptedMessageBoxes told;
+    EXPECT_EQ(exportToFile(asked, told), kRenderOk);
+    ASSERT_EQ(told.calls().size(), 1u);
+    EXPECT_EQ(told.calls()[0].caption, "Export");
+    EXPECT_TRUE(told.calls()[0].text.starts_with("No forecast: ")) << told.calls()[0].text;
 }
 
 TEST_F(AppTest, TheProgramExportsWithItsExitCodes) {
