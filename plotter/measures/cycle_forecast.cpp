@@ -22,6 +22,7 @@ constexpr int kAveragedAfter = 32;
 constexpr int kEarlierBy = 9;
 // The months that blend into the smoothing of the observed months.
 constexpr int kBlendMonths = 6;
+constexpr double kPi = 3.14159265358979323846;
 // How far after the minimum the peak is looked for.
 constexpr double kPeakSearchMonths = 240.0;
 
@@ -151,7 +152,9 @@ SpotsForecastResult forecastSpots(std::span<const std::optional<double>> means, 
             std::array<std::optional<double>, 13> window;
             for (int j = 0; j < 13; ++j) window[std::size_t(j)] = meanOrCurve(month - 6 + j);
             const double observed = *smoothed13(window);
-            const double weight = double(kBlendMonths + 1 - k) / double(kBlendMonths + 1);
+            // A cosine taper from 1 before the first month to 0 after the
+            // sixth: level at both ends, so neither end shows a kink.
+            const double weight = (1.0 + std::cos(kPi * k / (kBlendMonths + 1))) / 2.0;
             value = weight * observed + (1.0 - weight) * value;
         }
         f.spots.push_back(std::max(0.0, value));
@@ -172,6 +175,10 @@ SpotsForecastResult forecastSpots(std::span<const std::optional<double>> means, 
 CycleForecastResult forecastCycle(std::span<const MonthlyValues> months, int monthCount,
                                   const ForecastBandTable& bands) {
     CycleForecastResult out;
+    if (months.empty()) {
+        out.error = "the data hold no month to forecast from";
+        return out;
+    }
     monthCount = std::clamp(monthCount, 1, kForecastMostMonths);
     int minimum = -1;
     const auto extrema = cycleExtrema(months);

@@ -9,8 +9,9 @@
 // minimum the curve is the mean of that fit and the fit to the data as they
 // stood 9 months earlier, since one fit swings widely in the rising phase.
 // The first six months blend the curve into the 13-month smoothing of the
-// observed months, so that the forecast starts where the smoothed values
-// end. The flux follows from the sun spot number by a fixed polynomial,
+// observed months (completed by the curve where a month is not yet
+// observed), with a cosine taper, so that the forecast starts where the
+// smoothed values end. The flux follows from the sun spot number by a fixed polynomial,
 // offset to meet the file's own smoothed flux where that ends.
 //
 // Error bands come from hindcasts of the past cycles (forecast_bands.h).
