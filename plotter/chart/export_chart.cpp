@@ -79,7 +79,9 @@ void extend(ExportLine& line, long day, const std::optional<double>& value, bool
 }
 
 // The middle day of a month, where its smoothed value stands.
-long middleOfMonth(int year, int month) { return dayNumber({year, month, 1}) + daysInMonth(year, month) / 2; }
+long middleOfMonth(int year, int month) {
+    return dayNumber({year, month, 1}) + daysInMonth(year, month) / 2;
+}
 
 // The forecast's lines and bands, each from the last smoothed value on. An
 // empty note when there is a forecast, else why not.

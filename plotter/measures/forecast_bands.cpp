@@ -69,7 +69,8 @@ std::vector<std::string_view> fields(std::string_view line, char separator) {
     std::vector<std::string_view> out;
     for (std::size_t start = 0;;) {
         const std::size_t end = line.find(separator, start);
-        out.push_back(line.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
+        const std::size_t length = end == std::string_view::npos ? std::string_view::npos : end - start;
+        out.push_back(line.substr(start, length));
         if (end == std::string_view::npos) return out;
         start = end + 1;
     }
@@ -79,7 +80,8 @@ std::vector<std::string_view> fields(std::string_view line, char separator) {
 
 ForecastBandTable::ForecastBandTable(std::vector<BandCell> cells) : cells_(std::move(cells)) {
     for (const BandCell& c : cells_) {
-        if (months_.empty() || months_.back() != c.monthsSinceMinimum) months_.push_back(c.monthsSinceMinimum);
+        if (months_.empty() || months_.back() != c.monthsSinceMinimum)
+            months_.push_back(c.monthsSinceMinimum);
         if (months_.size() == 1) leads_.push_back(c.lead);
     }
 }

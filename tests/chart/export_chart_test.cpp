@@ -344,7 +344,8 @@ void fillCycle(RecordStore& store, int rising) {
         const double months = double(day - minimum) / 30.44;
         SolarRecord r;
         r.setDate(formatDataFileDate(civilDate(day)));
-        r.spots = std::int16_t(std::lround(months < 0 ? 3.0 - 0.8 * months : 3.0 + cycleCurve(150.0, months)));
+        const double spots = months < 0 ? 3.0 - 0.8 * months : 3.0 + cycleCurve(150.0, months);
+        r.spots = std::int16_t(std::lround(spots));
         r.flux = fluxFromSpots(r.spots);
         ASSERT_TRUE(store.writeRecord(int(day - first), r));
     }
