@@ -17,7 +17,9 @@ namespace hlxdata {
 // update FILE --sunspots SN.csv --flux FLUX.txt: appends the days after the
 // last record's date that both sources have, chosen as import chooses them.
 // Every byte already in FILE stays; the file is replaced safely or not at
-// all, and not written when there is nothing to add.
+// all, and not written when there is nothing to add. With --fetch the
+// sources are first fetched (fetch_command.h), --sunspots and --flux then
+// being addresses, and the cached copies are read.
 int updateCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 // smooth FILE [--daily] [--yes]: the monthly means and their 13-month
