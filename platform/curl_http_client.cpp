@@ -2,8 +2,14 @@
 // certificates and host names and read the proxy variables; what is set
 // here are the limits and the protocols (HTTP and HTTPS only, also after a
 // redirect, so that a source cannot send the client to file:// or the like).
+//
+// libcurl is opened when the first transfer starts, not linked: with its
+// TLS and protocol libraries it takes some 4 ms to bind at every start of
+// hlxdata, a command that scripts run once per file and that fetches
+// seldom.
 
 #include <curl/curl.h>
+#include <dlfcn.h>
 
 #include <cstring>
 #include <mutex>
@@ -14,9 +20,57 @@
 namespace platform {
 namespace {
 
-void initialiseOnce() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+// The libcurl functions used here, looked up in the shared library.
+struct Curl {
+    CURLcode (*global_init)(long);
+    CURL* (*easy_init)();
+    CURLcode (*easy_setopt)(CURL*, CURLoption, ...);
+    CURLcode (*easy_perform)(CURL*);
+    CURLcode (*easy_getinfo)(CURL*, CURLINFO, ...);
+    void (*easy_cleanup)(CURL*);
+    const char* (*easy_strerror)(CURLcode);
+    curl_slist* (*slist_append)(curl_slist*, const char*);
+    void (*slist_free_all)(curl_slist*);
+    std::string error;  // why the library could not be used
+};
+
+template <typename Function>
+bool lookUp(void* library, const char* name, Function& function) {
+    function = reinterpret_cast<Function>(::dlsym(library, name));
+    return function != nullptr;
+}
+
+// Opened once for the process and never closed: libcurl keeps global state.
+const Curl& curlLibrary() {
+    static const Curl curl = [] {
+        Curl c{};
+        void* library = ::dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+        if (library == nullptr) {
+            const char* why = ::dlerror();
+            c.error = std::string("the HTTP library libcurl could not be loaded (") +
+                      (why ? why : "libcurl.so.4") + ")";
+            return c;
+        }
+        if (!lookUp(library, "curl_global_init", c.global_init) ||
+            !lookUp(library, "curl_easy_init", c.easy_init) ||
+            !lookUp(library, "curl_easy_setopt", c.easy_setopt) ||
+            !lookUp(library, "curl_easy_perform", c.easy_perform) ||
+            !lookUp(library, "curl_easy_getinfo", c.easy_getinfo) ||
+            !lookUp(library, "curl_easy_cleanup", c.easy_cleanup) ||
+            !lookUp(library, "curl_easy_strerror", c.easy_strerror) ||
+            !lookUp(library, "curl_slist_append", c.slist_append) ||
+            !lookUp(library, "curl_slist_free_all", c.slist_free_all)) {
+            c = Curl{};
+            c.error = "the HTTP library libcurl is too old or damaged";
+            return c;
+        }
+        if (c.global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
+            c = Curl{};
+            c.error = "the HTTP library libcurl could not be started";
+        }
+        return c;
+    }();
+    return curl;
 }
 
 struct Transfer {
@@ -117,12 +171,17 @@ std::string reasonFor(CURLcode code, const Transfer& transfer, const HttpLimits&
 
 class CurlHttpClient final : public HttpClient {
 public:
-    explicit CurlHttpClient(const HttpLimits& limits) : limits_(limits) { initialiseOnce(); }
+    explicit CurlHttpClient(const HttpLimits& limits) : limits_(limits) {}
 
     HttpResult get(const std::string& url, const HttpValidators& known,
                    const HttpProgress& progress) override {
         HttpResult result;
-        CURL* curl = curl_easy_init();
+        const Curl& lib = curlLibrary();
+        if (!lib.error.empty()) {
+            result.error = lib.error;
+            return result;
+        }
+        CURL* curl = lib.easy_init();
         if (curl == nullptr) {
             result.error = "the HTTP library could not be started";
             return result;
@@ -131,41 +190,41 @@ public:
         char detail[CURL_ERROR_SIZE] = {};
         curl_slist* headers = nullptr;
         if (!known.etag.empty())
-            headers = curl_slist_append(headers, ("If-None-Match: " + known.etag).c_str());
+            headers = lib.slist_append(headers, ("If-None-Match: " + known.etag).c_str());
         if (!known.lastModified.empty())
-            headers = curl_slist_append(headers,
+            headers = lib.slist_append(headers,
                                         ("If-Modified-Since: " + known.lastModified).c_str());
 
-        curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-        curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, detail);
-        curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-        curl_easy_setopt(curl, CURLOPT_MAXREDIRS, limits_.maxRedirects);
-        curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, limits_.stallSeconds);
+        lib.easy_setopt(curl, CURLOPT_URL, url.c_str());
+        lib.easy_setopt(curl, CURLOPT_ERRORBUFFER, detail);
+        lib.easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+        lib.easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+        lib.easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+        lib.easy_setopt(curl, CURLOPT_MAXREDIRS, limits_.maxRedirects);
+        lib.easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, limits_.stallSeconds);
         // Less than one byte a second for the whole stall time is a stall.
-        curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-        curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, limits_.stallSeconds);
-        curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(limits_.maxBytes));
-        curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
-        curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(curl, CURLOPT_USERAGENT, "heliox-hlxdata");
-        curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
-        curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, onHeader);
-        curl_easy_setopt(curl, CURLOPT_HEADERDATA, &transfer);
-        curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, onBody);
-        curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
-        curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, onProgress);
-        curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
-        curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+        lib.easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+        lib.easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, limits_.stallSeconds);
+        lib.easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(limits_.maxBytes));
+        lib.easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
+        lib.easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+        lib.easy_setopt(curl, CURLOPT_USERAGENT, "heliox-hlxdata");
+        lib.easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+        lib.easy_setopt(curl, CURLOPT_HEADERFUNCTION, onHeader);
+        lib.easy_setopt(curl, CURLOPT_HEADERDATA, &transfer);
+        lib.easy_setopt(curl, CURLOPT_WRITEFUNCTION, onBody);
+        lib.easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
+        lib.easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, onProgress);
+        lib.easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
+        lib.easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
 
-        const CURLcode code = curl_easy_perform(curl);
+        const CURLcode code = lib.easy_perform(curl);
         long status = 0;
-        curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+        lib.easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
         result.status = status;
-        if (detail[0] == '\0') std::strncpy(detail, curl_easy_strerror(code), sizeof detail - 1);
-        curl_slist_free_all(headers);
-        curl_easy_cleanup(curl);
+        if (detail[0] == '\0') std::strncpy(detail, lib.easy_strerror(code), sizeof detail - 1);
+        lib.slist_free_all(headers);
+        lib.easy_cleanup(curl);
 
         if (transfer.cancelled) {
             result.kind = HttpResult::Kind::Cancelled;

@@ -81,6 +81,9 @@ CommandLineParse parseCommandLine(const std::vector<std::string>& args) {
                 (arg == "--from" ? line.exportFrom : line.exportTo) = date;
             }
             i += 2;
+        } else if (arg == "--data-home") {
+            line.dataHome = true;
+            ++i;
         } else if (arg == "--help" || arg == "-h") {
             line.help = true;
             return CommandLineParse{line, {}};
@@ -110,6 +113,8 @@ CommandLineParse parseCommandLine(const std::vector<std::string>& args) {
     } else if (line.exportFrom || line.exportTo) {
         return failure("--from and --to go with --export");
     }
+    if (line.dataHome && (line.renderOut || line.exportOut || line.printOut))
+        return failure("--data-home goes with the window only");
     if (sizeGiven && !line.renderOut && !line.exportOut) return failure("--size goes with --render");
     if (pageGiven && !line.printOut) return failure("--page goes with --print");
     if (line.printOut && (line.renderOut || line.exportOut)) {
@@ -123,7 +128,7 @@ CommandLineParse parseCommandLine(const std::vector<std::string>& args) {
 }
 
 const char* usageText() {
-    return "usage: hlx202w [--] [DATAFILE]\n"
+    return "usage: hlx202w [--data-home] [--] [DATAFILE]\n"
            "       hlx202w --render OUT.png [--size WIDTHxHEIGHT] [DATAFILE]\n"
            "       hlx202w --export OUT.svg|OUT.pdf|OUT.png [--size WIDTHxHEIGHT]\n"
            "               [--from MM/DD/YY] [--to MM/DD/YY] [DATAFILE]\n"

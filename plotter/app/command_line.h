@@ -7,6 +7,8 @@
 //   --export OUT          write the chart for sharing instead, as OUT's suffix
 //                         says: .svg, .pdf or .png (--size default 1600x900)
 //   --from / --to MM/DD/YY  the days the export shows (default: all)
+//   --data-home           run in $XDG_DATA_HOME/heliox (data_home.h), as the
+//                         desktop entry starts the window
 //   --help                the usage on standard output
 //   --version             the program's name and version on standard output
 //   --                    ends the options
@@ -35,6 +37,7 @@ struct CommandLine {
     std::optional<std::string> exportOut;
     std::optional<CivilDate> exportFrom;
     std::optional<CivilDate> exportTo;
+    bool dataHome = false;
     // Asked for help or the version: shown, and nothing else is done.
     bool help = false;
     bool version = false;

@@ -15,6 +15,7 @@
 #include "platform/message_box.h"
 #include "plotter/app/chart_export.h"
 #include "plotter/app/command_line.h"
+#include "plotter/app/data_home.h"
 #include "plotter/app/headless_print.h"
 #include "plotter/app/headless_render.h"
 #include "plotter/app/hlx20w_app.h"
@@ -92,7 +93,13 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    CommandLine line = *parsed.line;
+    if (line.dataHome) {
+        // Without its folder the window still opens, in the current one.
+        const DataHome home = enterDataHome(dataHomeFolder(), installedSamplePath(), line.dataFilePath);
+        if (!home.entered) std::cerr << "hlx202w: " << home.error << '\n';
+    }
     CHlx20wApp app(argc, argv);
-    if (!app.initInstance(*parsed.line)) return 1;
+    if (!app.initInstance(line)) return 1;
     return app.run();
 }

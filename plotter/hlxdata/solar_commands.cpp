@@ -48,6 +48,16 @@ int fileProblem(std::ostream& err, const std::string& message) {
 
 }  // namespace
 
+std::optional<ImportOptions> updateRange(const plotter::CivilDate& lastDay) {
+    std::optional<ImportOptions> options;
+    if (lastDay < plotter::kLastDataFileDay) {
+        options.emplace();
+        options->from = plotter::civilDate(plotter::dayNumber(lastDay) + 1);
+        options->to = plotter::kLastDataFileDay;
+    }
+    return options;
+}
+
 int updateCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     CommandArguments line(args, {"--sunspots", "--flux", "--cache"}, {"--fetch"});
     const std::string path = line.file("update");
@@ -99,12 +109,7 @@ int updateCommand(const std::vector<std::string>& args, std::ostream& out, std::
     // read back as a day of the last century. The sources are opened all
     // the same, so that a wrong path is told either way.
     platform::StreamMessageBoxes boxes(plotter::res::kApplicationTitle, false, err);
-    std::optional<ImportOptions> options;
-    if (*lastDate < plotter::kLastDataFileDay) {
-        options.emplace();
-        options->from = plotter::civilDate(plotter::dayNumber(*lastDate) + 1);
-        options->to = plotter::kLastDataFileDay;
-    }
+    const std::optional<ImportOptions> options = updateRange(*lastDate);
     SolarImportResult result;
     if (!importSources(*sunspotPath, *fluxPath, "Update", options, boxes, err, result)) return 1;
     if (std::size_t(file.recordCount()) + result.records.size() > std::size_t(plotter::kMaxRecords)) {

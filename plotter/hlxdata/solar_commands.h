@@ -8,11 +8,19 @@
 // Records whose date is not a real MM/DD/YY day (see solar_date.h) take no
 // part in smooth and cycles; their number is told on err.
 
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "plotter/hlxdata/solar_import.h"
+
 namespace hlxdata {
+
+// The days update takes after a file whose last day is lastDay: the day
+// after it to the last day a data file can name; nothing when none is left
+// (the sources are then only opened). The window's Update Data uses it too.
+std::optional<ImportOptions> updateRange(const plotter::CivilDate& lastDay);
 
 // update FILE --sunspots SN.csv --flux FLUX.txt: appends the days after the
 // last record's date that both sources have, chosen as import chooses them.

@@ -19,6 +19,7 @@
 #include "plotter/hlxdata/source_fetch.h"
 #include "tests/hlxdata/command_fixture.h"
 #include "tests/support/loopback_http_server.h"
+#include "tests/support/made_up_sources.h"
 
 namespace hlxdata {
 namespace {
@@ -28,41 +29,12 @@ using testing::run;
 using testsupport::HttpReply;
 using testsupport::SeenRequest;
 
-// The two sources' layouts from 2014 to 03/14/17, made up: a sunspot
-// number a day (none observed on every 97th), the flux three times a day.
-std::string madeUpSource(bool flux) {
-    std::string text = flux ? "fluxdate    fluxtime    fluxjulian    fluxcarrington  fluxobsflux  "
-                              "fluxadjflux  fluxursi\n"
-                              "----------  ----------  ------------  --------------  -----------  "
-                              "-----------  ----------\n"
-                            : "";
-    const long first = plotter::dayNumber({2014, 1, 1}), last = plotter::dayNumber({2017, 3, 14});
-    char line[160];
-    for (long n = first; n <= last; ++n) {
-        const plotter::CivilDate d = plotter::civilDate(n);
-        if (!flux) {
-            std::snprintf(line, sizeof line, "%04d;%02d;%02d;%04d.500;%4ld; 1.0;  30;0\n", d.year,
-                          d.month, d.day, d.year, n % 97 == 0 ? -1L : n % 211);
-            text += line;
-            continue;
-        }
-        for (int hour : {17, 20, 23}) {
-            std::snprintf(line, sizeof line,
-                          "%04d%02d%02d    %02d0000      02457827.322  002188.329      %06.1f  "
-                          "   000068.8     000061.9\n",
-                          d.year, d.month, d.day, hour, 65.0 + double(n % 90) + hour / 10.0);
-            text += line;
-        }
-    }
-    return text;
-}
-
 const std::string& servedSunspots() {
-    static const std::string text = madeUpSource(false);
+    static const std::string text = testsupport::madeUpSource(false);
     return text;
 }
 const std::string& servedFlux() {
-    static const std::string text = madeUpSource(true);
+    static const std::string text = testsupport::madeUpSource(true);
     return text;
 }
 
