@@ -113,8 +113,6 @@ CommandLineParse parseCommandLine(const std::vector<std::string>& args) {
     } else if (line.exportFrom || line.exportTo) {
         return failure("--from and --to go with --export");
     }
-    if (line.dataHome && (line.renderOut || line.exportOut || line.printOut))
-        return failure("--data-home goes with the window only");
     if (sizeGiven && !line.renderOut && !line.exportOut) return failure("--size goes with --render");
     if (pageGiven && !line.printOut) return failure("--page goes with --print");
     if (line.printOut && (line.renderOut || line.exportOut)) {

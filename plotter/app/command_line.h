@@ -8,7 +8,7 @@
 //                         says: .svg, .pdf or .png (--size default 1600x900)
 //   --from / --to MM/DD/YY  the days the export shows (default: all)
 //   --data-home           run in $XDG_DATA_HOME/heliox (data_home.h), as the
-//                         desktop entry starts the window
+//                         desktop entry starts the window; goes with the others
 //   --help                the usage on standard output
 //   --version             the program's name and version on standard output
 //   --                    ends the options
