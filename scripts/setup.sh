@@ -17,7 +17,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-svg-dev libgl-dev fonts-dejavu-core
   mscompress desktop-file-utils shared-mime-info xdg-utils
   gnuplot-nox python3-matplotlib xvfb xauth locales e2fsprogs python3
-  poppler-utils
+  poppler-utils libcurl4-openssl-dev ca-certificates
 )
 if [ "$ci" = 1 ]; then
   packages+=(
