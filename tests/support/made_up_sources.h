@@ -9,15 +9,17 @@
 
 namespace testsupport {
 
-// The two sources' layouts from 2014 to 03/14/17, made up: a sunspot
-// number a day (none observed on every 97th), the flux three times a day.
-inline std::string madeUpSource(bool flux) {
+// The two sources' layouts from first to last (by default 2014 to
+// 03/14/17), made up: a sunspot number a day (none observed on every 97th),
+// the flux three times a day.
+inline std::string madeUpSource(bool flux, plotter::CivilDate from = {2014, 1, 1},
+                                plotter::CivilDate to = {2017, 3, 14}) {
     std::string text = flux ? "fluxdate    fluxtime    fluxjulian    fluxcarrington  fluxobsflux  "
                               "fluxadjflux  fluxursi\n"
                               "----------  ----------  ------------  --------------  -----------  "
                               "-----------  ----------\n"
                             : "";
-    const long first = plotter::dayNumber({2014, 1, 1}), last = plotter::dayNumber({2017, 3, 14});
+    const long first = plotter::dayNumber(from), last = plotter::dayNumber(to);
     char line[160];
     for (long n = first; n <= last; ++n) {
         const plotter::CivilDate d = plotter::civilDate(n);
