@@ -212,7 +212,7 @@ void ToolsCommands::exportChart() {
 
     platform::FileChooserOptions options;
     options.fileMustExist = false;
-    options.defaultExtension = "svg";
+    // No default suffix: the chooser's would not follow the filter chosen.
     options.filters = {{"SVG Pictures (*.svg)", "*.svg"},
                        {"PDF Documents (*.pdf)", "*.pdf"},
                        {"PNG Pictures (*.png)", "*.png"}};

@@ -113,6 +113,11 @@ FetchOutcome fetchSources(platform::HttpClient& client, const SourceAddresses& a
             outcome.error = failure(source, result.error);
             return outcome;
         }
+        if (result.kind == platform::HttpResult::Kind::NotModified && known.empty()) {
+            outcome.error = failure(source, "the server answered 304 (not modified) for a copy "
+                                            "that is not there");
+            return outcome;
+        }
         if (result.kind == platform::HttpResult::Kind::Body) {
             if (std::string why = checkSourceText(source.kind, result.body); !why.empty()) {
                 outcome.error = failure(source, why);

@@ -226,6 +226,16 @@ TEST_F(FetchCommand, AddressesComeFromTheSettingsFileUnlessGiven) {
         << overridden.err;
 }
 
+TEST_F(FetchCommand, A304ForACopyThatIsNotThereIsAFault) {
+    sources.breakPath("/flux.txt", {304, {}, "", {}, false});
+    Outcome r = run({"fetch", "--sunspots", sources.sunspots(), "--flux", sources.flux(),
+                     "--cache", cache});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("flux table"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("not there"), std::string::npos) << r.err;
+    EXPECT_FALSE(std::filesystem::exists(cache));
+}
+
 TEST_F(FetchCommand, UsageErrors) {
     for (const std::vector<std::string>& args :
          {std::vector<std::string>{"fetch", "extra"}, {"fetch", "--cache"},
