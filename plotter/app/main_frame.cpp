@@ -180,6 +180,8 @@ void CMainFrame::onCommand(int id) {
     // A disabled item's accelerator does nothing, as with a greyed menu item.
     if (!view_->session().commandState(id).enabled) return;
     view_->session().command(id);
+    // A file opened stale is told as one the program started with.
+    if (id == ID_FILE_OPEN) noticeStaleData();
     // The top-level items show their state without a menu being opened.
     updateCommandUi();
 }
@@ -217,6 +219,7 @@ void CMainFrame::openDropped(const std::string& path) {
     } dropped;
     dropped.path = path;
     openCommand(view_->session().dataFileContext(), dropped);
+    noticeStaleData();
     updateCommandUi();
 }
 

@@ -230,6 +230,17 @@ TEST_F(ToolsTest, StaleDataAreToldOnceInTheWindowNotInABox) {
     plotter::overrideToday(plotter::CivilDate{2000, 2, 9});  // seven days: not stale
     start(writeData("a.dat", 30));
     EXPECT_EQ(frame().staleNotice(), nullptr);
+    // A stale file opened later is told, and only the first time.
+    plotter::overrideToday(plotter::CivilDate{2000, 3, 9});
+    chooser.pushAnswer(writeData("b.dat", 30));
+    frame().onCommand(ID_FILE_OPEN);
+    ASSERT_NE(frame().staleNotice(), nullptr);
+    EXPECT_EQ(frame().staleNotice()->text(), "Data end 02/02/00 (36 days ago)");
+    QLabel* first = frame().staleNotice();
+    chooser.pushAnswer(writeData("c.dat", 30));
+    frame().onCommand(ID_FILE_OPEN);
+    EXPECT_EQ(frame().staleNotice(), first);
+    EXPECT_TRUE(boxes.calls().empty());
 }
 
 }  // namespace
