@@ -163,7 +163,7 @@ TEST_F(ToolsTest, CancellingTheProgressDialogLeavesEverythingAsItWas) {
 
 TEST_F(ToolsTest, ExportChartWritesTheChosenFormatAtTheChosenSize) {
     writeSettings();
-    start(writeData("a.dat", 60));
+    start(writeData("a.dat", 400));
     const std::string png = dir.file("chart.png");
     chooser.pushAnswer(png);
     {
@@ -191,7 +191,21 @@ TEST_F(ToolsTest, ExportChartWritesTheChosenFormatAtTheChosenSize) {
         });
         frame().onCommand(ID_EXPORT_CHART);
     }
-    EXPECT_EQ(testsupport::readText(svg).rfind("<?xml", 0), 0u);
+    const std::string svgText = testsupport::readText(svg);
+    EXPECT_EQ(svgText.rfind("<?xml", 0), 0u);
+    // Its title names the close-up window's first and last day.
+    auto isoDayOf = [&](int index) {
+        plotter::SolarRecord record;
+        store().readRecord(index, record);
+        const auto day = plotter::parseDataFileDate(record.dateText());
+        char text[16];
+        std::snprintf(text, sizeof text, "%04d-%02d-%02d", day->year, day->month, day->day);
+        return std::string(text);
+    };
+    const int last = store().closeEnd, first = std::max(0, last - settings().CloseDays);
+    EXPECT_NE(svgText.find("a.dat, " + isoDayOf(first) + " to " + isoDayOf(last)),
+              std::string::npos);
+    EXPECT_LT(last - first, 399);  // a span shorter than the whole file
     ASSERT_EQ(boxes.calls().size(), 1u);
     EXPECT_NE(boxes.calls()[0].text.find(".svg, .pdf or .png"), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(dir.file("chart.gif")));
