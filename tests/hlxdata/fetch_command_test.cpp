@@ -101,6 +101,9 @@ std::string chunked(const std::string& body) {
 class FetchCommand : public testing::CommandTest {
 protected:
     void SetUp() override {
+        // The server is on this machine; a proxy of the environment must not see it.
+        for (const char* proxy : {"http_proxy", "https_proxy", "HTTPS_PROXY", "ALL_PROXY", "all_proxy"})
+            ::unsetenv(proxy);
         ::setenv("no_proxy", "127.0.0.1", 1);
         cache = folder.file("cache");
         // A file cut at the end of 2015, made from the same sources.

@@ -38,6 +38,9 @@ protected:
     void SetUp() override {
         AppTest::SetUp();
         ::setenv("XDG_CACHE_HOME", dir.file("cache").c_str(), 1);
+        // The server is on this machine; a proxy of the environment must not see it.
+        for (const char* proxy : {"http_proxy", "https_proxy", "HTTPS_PROXY", "ALL_PROXY", "all_proxy"})
+            ::unsetenv(proxy);
         ::setenv("no_proxy", "127.0.0.1", 1);
         sunspots = dir.file("sn.csv");
         flux = dir.file("flux.txt");
