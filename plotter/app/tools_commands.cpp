@@ -173,14 +173,15 @@ bool ToolsCommands::runUpdate(const UpdateRequest& request) {
     QObject::connect(&dialog, &QProgressDialog::canceled, &dialog, [&] { progress->cancel = true; });
     poll.start(30);
     if (!progress->done.load()) dialog.exec();
-    // A cancel is seen by the transfer within a second.
-    progress->cancel = progress->cancel.load() || !progress->done.load();
+    // The dialog ends unfinished only by a cancel, which the transfer sees
+    // within a second.
+    if (!progress->done.load()) progress->cancel = true;
     worker.join();
     poll.stop();
 
+    // A cancel wins even over a finished reading: nothing is appended.
     const NewDays& result = progress->result;
-    if (result.cancelled || (progress->cancel.load() && !result.ok)) return false;
-    if (progress->cancel.load()) return false;  // finished, but the user said no
+    if (progress->cancel.load() || result.cancelled) return false;
     if (!result.ok) {
         services_.boxes.show("Could Not Update The Data\n" + result.error, kUpdateCaption,
                              platform::MB_ICONSTOP);
