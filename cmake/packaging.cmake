@@ -22,6 +22,8 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The help window and the offscreen render need Qt's platform plugins, which
 # no library of ours links against.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
+# libcurl is opened only when the sources are fetched (curl_http_client.cpp),
+# so shlibdeps cannot see it; its certificates come from ca-certificates.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, libcurl4, ca-certificates")
 
 include(CPack)

@@ -32,6 +32,11 @@ std::string userDataFolder() {
     return folder.empty() ? homeFolder() + "/.local/share" : folder;
 }
 
+std::string userCacheFolder() {
+    std::string folder = absoluteEnvironmentPath("XDG_CACHE_HOME");
+    return folder.empty() ? homeFolder() + "/.cache" : folder;
+}
+
 std::string userConfigFolder() {
     std::string folder = absoluteEnvironmentPath("XDG_CONFIG_HOME");
     return folder.empty() ? homeFolder() + "/.config" : folder;

@@ -13,6 +13,9 @@ std::string homeFolder();
 // $XDG_DATA_HOME, else the home folder's ".local/share".
 std::string userDataFolder();
 
+// $XDG_CACHE_HOME, else the home folder's ".cache".
+std::string userCacheFolder();
+
 // $XDG_CONFIG_HOME, else the home folder's ".config".
 std::string userConfigFolder();
 

@@ -25,6 +25,7 @@ expected=(
   share/doc/heliox/LICENSE.page-font
   share/doc/heliox/README.md
   share/doc/heliox/hlx202w_help.html
+  share/heliox/sample.dat
   share/man/man1/hlx202w.1.gz
   share/man/man1/hlxdata.1.gz
   share/metainfo/$id.metainfo.xml
@@ -74,6 +75,17 @@ if command -v gio >/dev/null; then
 fi
 
 "$prefix/bin/hlxdata" info "$root/data/sample.dat" >/dev/null || fail "the installed hlxdata does not run"
+
+# A first start as the desktop entry makes it: in a data folder of its own,
+# which gets the installed sample and opens it.
+grep -q '^Exec=hlx202w --data-home ' "$prefix/share/applications/$id.desktop" \
+  || fail "the desktop entry does not start the plotter in its data folder"
+XDG_DATA_HOME="$scratch/first" QT_QPA_PLATFORM=offscreen \
+  "$prefix/bin/hlx202w" --data-home --render "$scratch/first.png" \
+  || fail "a first start from the desktop entry does not open the sample"
+cmp -s "$scratch/first/heliox/GRAPH.DAT" "$root/data/sample.dat" \
+  || fail "a first start did not copy the sample into the data folder"
+echo "check_install: a first start from the desktop entry opens the installed sample"
 
 # The package of the same files.
 (cd "$build" && cpack -G DEB >"$scratch/cpack.log" 2>&1) || { cat "$scratch/cpack.log"; fail "cpack -G DEB"; }

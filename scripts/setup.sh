@@ -18,7 +18,7 @@ packages=(
   libeigen3-dev
   mscompress desktop-file-utils shared-mime-info xdg-utils
   gnuplot-nox python3-matplotlib xvfb xauth locales e2fsprogs python3
-  poppler-utils
+  poppler-utils libcurl4-openssl-dev ca-certificates
 )
 if [ "$ci" = 1 ]; then
   packages+=(

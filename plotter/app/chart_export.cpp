@@ -249,11 +249,19 @@ int exportToFile(const CommandLine& line, platform::MessageBoxes& boxes,
     HeadlessSession headless(line, boxes);
     ProgramState& state = headless.state();
     if (state.store.empty()) return kRenderDataUnusable;
+    return exportChartFile(state.store, headless.session().chart().settings, state.dataFilePath,
+                           line, boxes, pdfTime);
+}
 
-    const std::string fileName = std::filesystem::path(state.dataFilePath).filename().string();
-    const PlotSettings& settings = headless.session().chart().settings;
+int exportChartFile(RecordStore& store, const PlotSettings& settings,
+                    const std::string& dataFilePath, const CommandLine& line,
+                    platform::MessageBoxes& boxes, const std::optional<PageTime>& pdfTime) {
+    if (!line.exportOut) return kRenderUsage;
+    const auto format = exportFormatOf(*line.exportOut);
+    if (!format) return kRenderUsage;
+    const std::string fileName = std::filesystem::path(dataFilePath).filename().string();
     const ExportChartBuild build =
-        buildExportChart(state.store, settings, fileName, line.exportFrom, line.exportTo,
+        buildExportChart(store, settings, fileName, line.exportFrom, line.exportTo,
                          line.forecastMonths);
     if (build.undated > 0) {
         const std::string count = platform::formatInteger(build.undated);

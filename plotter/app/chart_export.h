@@ -33,4 +33,12 @@ QByteArray exportChartBytes(const ExportChart& chart, ExportFormat format, int w
 int exportToFile(const CommandLine& line, platform::MessageBoxes& boxes,
                  const std::optional<PageTime>& pdfTime = std::nullopt);
 
+// Its second half, for records already read (the window's Export Chart):
+// the chart of store under settings, as line's export options ask, written
+// safely to line.exportOut.
+int exportChartFile(RecordStore& store, const PlotSettings& settings,
+                    const std::string& dataFilePath, const CommandLine& line,
+                    platform::MessageBoxes& boxes,
+                    const std::optional<PageTime>& pdfTime = std::nullopt);
+
 }  // namespace plotter::app

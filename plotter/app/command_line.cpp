@@ -97,6 +97,9 @@ CommandLineParse parseCommandLine(const std::vector<std::string>& args) {
             line.forecastMonths = 0;
             line.forecastGiven = true;
             ++i;
+        } else if (arg == "--data-home") {
+            line.dataHome = true;
+            ++i;
         } else if (arg == "--help" || arg == "-h") {
             line.help = true;
             return CommandLineParse{line, {}};
@@ -141,7 +144,7 @@ CommandLineParse parseCommandLine(const std::vector<std::string>& args) {
 }
 
 const char* usageText() {
-    return "usage: hlx202w [--] [DATAFILE]\n"
+    return "usage: hlx202w [--data-home] [--] [DATAFILE]\n"
            "       hlx202w --render OUT.png [--size WIDTHxHEIGHT] [DATAFILE]\n"
            "       hlx202w --export OUT.svg|OUT.pdf|OUT.png [--size WIDTHxHEIGHT]\n"
            "               [--from MM/DD/YY] [--to MM/DD/YY]\n"

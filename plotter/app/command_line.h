@@ -10,6 +10,8 @@
 //   --forecast N          the months of forecast the export shows after the
 //                         data (1 to 120; default 24)
 //   --no-forecast         none
+//   --data-home           run in $XDG_DATA_HOME/heliox (data_home.h), as the
+//                         desktop entry starts the window; goes with the others
 //   --help                the usage on standard output
 //   --version             the program's name and version on standard output
 //   --                    ends the options
@@ -41,6 +43,7 @@ struct CommandLine {
     std::optional<CivilDate> exportTo;
     int forecastMonths = kForecastDefaultMonths;  // 0: none (with --export)
     bool forecastGiven = false;  // --forecast or --no-forecast was given
+    bool dataHome = false;
     // Asked for help or the version: shown, and nothing else is done.
     bool help = false;
     bool version = false;

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <filesystem>
+#include <optional>
 #include <iostream>
 #include <new>
 #include <string>
@@ -15,6 +17,7 @@
 #include "platform/message_box.h"
 #include "plotter/app/chart_export.h"
 #include "plotter/app/command_line.h"
+#include "plotter/app/data_home.h"
 #include "plotter/app/headless_print.h"
 #include "plotter/app/headless_render.h"
 #include "plotter/app/hlx20w_app.h"
@@ -45,7 +48,7 @@ int main(int argc, char** argv) {
     // file path is taken whole, and help, the version and usage errors need
     // no display.
     const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
-    const CommandLineParse parsed = parseCommandLine(args);
+    CommandLineParse parsed = parseCommandLine(args);
     if (!parsed.line) {
         std::cerr << "hlx202w: " << parsed.error << '\n' << usageText();
         return kRenderUsage;
@@ -58,6 +61,19 @@ int main(int argc, char** argv) {
         const int code = errno != 0 ? errno : EIO;
         std::cerr << "hlx202w: could not write to standard output\n" << std::strerror(code) << '\n';
         return 1;
+    }
+
+    if (parsed.line->dataHome) {
+        // The files named on the command line stay the ones named there.
+        for (std::optional<std::string>* out :
+             {&parsed.line->renderOut, &parsed.line->printOut, &parsed.line->exportOut}) {
+            std::error_code ec;
+            if (*out) **out = std::filesystem::absolute(**out, ec).string();
+        }
+        // Without its folder the program still runs, in the current one.
+        const DataHome home =
+            enterDataHome(dataHomeFolder(), installedSamplePath(), parsed.line->dataFilePath);
+        if (!home.entered) std::cerr << "hlx202w: " << home.error << '\n';
     }
 
     if (parsed.line->renderOut) {

@@ -2,7 +2,13 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QIcon>
+#include <QLabel>
+#include <QMimeData>
+#include <QTimer>
+#include <QUrl>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScrollBar>
@@ -16,6 +22,9 @@
 #include "plotter/app/hlx20w_view.h"
 #include "plotter/app/menu_table.h"
 #include "plotter/app/print_job.h"
+#include "plotter/app/tools_commands.h"
+#include "plotter/core/data_age.h"
+#include "plotter/core/data_file.h"
 #include "plotter/core/settings_file.h"
 #include "plotter/app/app_resources.h"
 #include "plotter/res/strings.h"
@@ -52,9 +61,13 @@ CMainFrame::CMainFrame(ProgramState& state, const AppServices& services, QWidget
     printUi_ = std::make_unique<QtPrintUi>(this);
     view_->session().setPrintUi(printUi_.get());
 
+    tools_ = std::make_unique<ToolsCommands>(*this, view_->session(), services);
+    setAcceptDrops(true);
+
     buildMenus();
     buildAccelerators();
     updateCommandUi();
+    noticeStaleData();
 }
 
 CMainFrame::~CMainFrame() {
@@ -146,6 +159,15 @@ void CMainFrame::onCommand(int id) {
             about.exec();
             return;
         }
+        case ID_UPDATE_DATA:
+            if (tools_->updateData()) {
+                if (staleNotice_) staleNotice_->hide();
+            }
+            updateCommandUi();
+            return;
+        case ID_EXPORT_CHART:
+            tools_->exportChart();
+            return;
         case ID_HELP_INDEX:
         case ID_HELP_USING:
         case ID_HELP:
@@ -158,8 +180,71 @@ void CMainFrame::onCommand(int id) {
     // A disabled item's accelerator does nothing, as with a greyed menu item.
     if (!view_->session().commandState(id).enabled) return;
     view_->session().command(id);
+    // A file opened stale is told as one the program started with.
+    if (id == ID_FILE_OPEN) noticeStaleData();
     // The top-level items show their state without a menu being opened.
     updateCommandUi();
+}
+
+void CMainFrame::noticeStaleData() {
+    // Once in the program's life, and not as a box: stale data are no fault.
+    ProgramState& state = view_->session().state();
+    if (state.staleDataTold) return;
+    const auto notice = staleDataNotice(state.store, today());
+    if (!notice) return;
+    state.staleDataTold = true;
+    staleNotice_ = new QLabel(QString::fromStdString(*notice), view_);
+    staleNotice_->setObjectName(QStringLiteral("staleDataNotice"));
+    staleNotice_->setAutoFillBackground(true);
+    staleNotice_->setMargin(3);
+    staleNotice_->setFrameShape(QFrame::Box);
+    staleNotice_->setToolTip(QStringLiteral("Tools > Update Data brings the data up to date"));
+    staleNotice_->adjustSize();
+    staleNotice_->move(4, 4);
+    staleNotice_->show();
+    // A notice, not a fixture: it goes after a while.
+    QTimer::singleShot(20000, staleNotice_, &QWidget::hide);
+}
+
+void CMainFrame::openDropped(const std::string& path) {
+    // Open's chooser, answered with the dropped file.
+    struct DroppedFile final : platform::FileChooser {
+        std::string path;
+        std::optional<std::string> chooseOpen(const platform::FileChooserOptions&) override {
+            return path;
+        }
+        std::optional<std::string> chooseSave(const platform::FileChooserOptions&) override {
+            return std::nullopt;
+        }
+    } dropped;
+    dropped.path = path;
+    openCommand(view_->session().dataFileContext(), dropped);
+    noticeStaleData();
+    updateCommandUi();
+}
+
+namespace {
+
+// The one local file a drop carries, else nothing.
+std::optional<std::string> droppedFile(const QMimeData* data) {
+    if (data == nullptr || !data->hasUrls() || data->urls().size() != 1) return std::nullopt;
+    const QUrl url = data->urls().front();
+    if (!url.isLocalFile()) return std::nullopt;
+    return url.toLocalFile().toStdString();
+}
+
+}  // namespace
+
+void CMainFrame::dragEnterEvent(QDragEnterEvent* event) {
+    if (droppedFile(event->mimeData())) event->acceptProposedAction();
+}
+
+void CMainFrame::dropEvent(QDropEvent* event) {
+    const auto path = droppedFile(event->mimeData());
+    if (!path) return;
+    event->acceptProposedAction();
+    // After the drop has ended: Open may ask a question first.
+    QTimer::singleShot(0, this, [this, file = *path] { openDropped(file); });
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {

@@ -57,6 +57,11 @@ constexpr std::array kMenu{
 
     MenuEntry{K::Item, ID_RECORDS, "&Records"},
 
+    MenuEntry{K::Popup, 0, "&Tools"},
+    MenuEntry{K::Item, ID_UPDATE_DATA, "&Update Data..."},
+    MenuEntry{K::Item, ID_EXPORT_CHART, "&Export Chart..."},
+    MenuEntry{K::EndPopup, 0, nullptr},
+
     MenuEntry{K::Popup, 0, "&Help"},
     MenuEntry{K::Item, ID_HELP_INDEX, "&Index"},
     MenuEntry{K::Item, ID_HELP_USING, "&Using Windows Help"},

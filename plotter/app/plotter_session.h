@@ -32,6 +32,8 @@ struct ProgramState {
     bool pathFromCommandLine = false;
     bool appearance3D = false;
     bool ctl3dUnavailable = false;
+    // The notice on stale data has been shown (it is shown once).
+    bool staleDataTold = false;
 };
 
 // The help viewer, opened at the help text's contents.

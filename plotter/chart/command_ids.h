@@ -43,6 +43,9 @@ enum CommandId : int {
     ID_STAGGER_PLOT = 32801,
     ID_POSITION_DATA = 32779,
     ID_APPEARANCE_3D = 32788,
+    // Tools: ours, beyond the original's menus.
+    ID_UPDATE_DATA = 32810,
+    ID_EXPORT_CHART = 32811,
     // Help.
     ID_HELP_INDEX = 57666,
     ID_HELP_USING = 57667,

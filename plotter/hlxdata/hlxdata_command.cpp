@@ -8,6 +8,7 @@
 #include "platform/number_text.h"
 #include "platform/wait_cursor.h"
 #include "plotter/measures/averages.h"
+#include "plotter/core/data_age.h"
 #include "plotter/core/data_file.h"
 #include "plotter/core/message_texts.h"
 #include "plotter/core/plot_settings.h"
@@ -15,6 +16,7 @@
 #include "plotter/hlxdata/averages_csv.h"
 #include "plotter/hlxdata/command_arguments.h"
 #include "plotter/hlxdata/command_input.h"
+#include "plotter/hlxdata/fetch_command.h"
 #include "plotter/hlxdata/forecast_command.h"
 #include "plotter/hlxdata/solar_commands.h"
 #include "plotter/hlxdata/solar_import.h"
@@ -66,6 +68,9 @@ int infoCommand(const std::vector<std::string>& args, std::ostream& out, std::os
     extreme("lowest sun spots", store.loSpotsIndex, false);
     extreme("highest flux", store.hiFluxIndex, true);
     extreme("lowest flux", store.loFluxIndex, true);
+    const auto age = plotter::dataAge(store, plotter::today());
+    out << "last day's age: " << (age ? number(age->days) + (age->days == 1 ? " day" : " days") : "none")
+        << '\n';
     return 0;
 }
 
@@ -172,6 +177,8 @@ std::string usageText() {
            "       hlxdata import --sunspots SN.csv --flux FLUX.txt\n"
            "                      [--from YYYY-MM-DD] [--to YYYY-MM-DD] -o OUT\n"
            "       hlxdata update FILE --sunspots SN.csv --flux FLUX.txt\n"
+           "       hlxdata update FILE --fetch [--sunspots URL] [--flux URL] [--cache DIR]\n"
+           "       hlxdata fetch [--sunspots URL] [--flux URL] [--cache DIR]\n"
            "       hlxdata smooth FILE [--daily] [--yes]\n"
            "       hlxdata cycles FILE [--yes]\n"
            "       hlxdata forecast FILE [--months N] [--yes]\n"
@@ -202,6 +209,7 @@ int runHlxdata(const std::vector<std::string>& args, std::ostream& out, std::ost
         if (command == "rewrite") return rewriteCommand(args, out, err);
         if (command == "import") return importCommand(args, out, err);
         if (command == "update") return updateCommand(args, out, err);
+        if (command == "fetch") return fetchCommand(args, out, err);
         if (command == "smooth") return smoothCommand(args, out, err);
         if (command == "cycles") return cyclesCommand(args, out, err);
         if (command == "forecast") return forecastCommand(args, out, err);

@@ -12,6 +12,7 @@
 #include "plotter/core/solar_date.h"
 #include "plotter/hlxdata/command_arguments.h"
 #include "plotter/hlxdata/command_input.h"
+#include "plotter/hlxdata/fetch_command.h"
 #include "plotter/hlxdata/solar_import.h"
 #include "plotter/res/strings.h"
 
@@ -47,12 +48,28 @@ int fileProblem(std::ostream& err, const std::string& message) {
 
 }  // namespace
 
+std::optional<ImportOptions> updateRange(const plotter::CivilDate& lastDay) {
+    std::optional<ImportOptions> options;
+    if (lastDay < plotter::kLastDataFileDay) {
+        options.emplace();
+        options->from = plotter::civilDate(plotter::dayNumber(lastDay) + 1);
+        options->to = plotter::kLastDataFileDay;
+    }
+    return options;
+}
+
 int updateCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    CommandArguments line(args, {"--sunspots", "--flux"}, {});
+    CommandArguments line(args, {"--sunspots", "--flux", "--cache"}, {"--fetch"});
     const std::string path = line.file("update");
+    if (line.has("--cache") && !line.given("--fetch")) line.fail("--cache goes with --fetch");
     if (!line.error.empty()) return usageError(err, line.error);
-    const auto sunspotPath = line.value("--sunspots");
-    const auto fluxPath = line.value("--flux");
+    auto sunspotPath = line.value("--sunspots");
+    auto fluxPath = line.value("--flux");
+    // With --fetch the sources are addresses; update then reads the copies.
+    if (line.given("--fetch")) {
+        if (path == kStandardStream) return usageError(err, "update needs a data file, not -");
+        if (!fetchForUpdate(line, sunspotPath, fluxPath, err)) return 1;
+    }
     if (!sunspotPath || !fluxPath) return usageError(err, "update needs --sunspots and --flux");
 
     // The file is added to in place: standard input has no place.
@@ -92,12 +109,7 @@ int updateCommand(const std::vector<std::string>& args, std::ostream& out, std::
     // read back as a day of the last century. The sources are opened all
     // the same, so that a wrong path is told either way.
     platform::StreamMessageBoxes boxes(plotter::res::kApplicationTitle, false, err);
-    std::optional<ImportOptions> options;
-    if (*lastDate < plotter::kLastDataFileDay) {
-        options.emplace();
-        options->from = plotter::civilDate(plotter::dayNumber(*lastDate) + 1);
-        options->to = plotter::kLastDataFileDay;
-    }
+    const std::optional<ImportOptions> options = updateRange(*lastDate);
     SolarImportResult result;
     if (!importSources(*sunspotPath, *fluxPath, "Update", options, boxes, err, result)) return 1;
     if (std::size_t(file.recordCount()) + result.records.size() > std::size_t(plotter::kMaxRecords)) {

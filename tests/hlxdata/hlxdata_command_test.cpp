@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "plotter/core/data_age.h"
 #include "tests/hlxdata/command_fixture.h"
 #include "tests/support/run_program.h"
 
@@ -75,8 +76,10 @@ TEST_F(HlxdataCommand, HelpGoesToStdout) {
     EXPECT_TRUE(r.err.empty());
 }
 
-TEST_F(HlxdataCommand, InfoShowsCountDatesAndExtremes) {
+TEST_F(HlxdataCommand, InfoShowsCountDatesExtremesAndAge) {
+    plotter::overrideToday(plotter::CivilDate{1995, 1, 15});
     Outcome r = run({"info", write("five.dat", kFiveDays)});
+    plotter::overrideToday(std::nullopt);
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out,
               "records: 5\n"
@@ -85,7 +88,8 @@ TEST_F(HlxdataCommand, InfoShowsCountDatesAndExtremes) {
               "highest sun spots: 50 on 01/05/95\n"
               "lowest sun spots: 10 on 01/01/95\n"
               "highest flux: 108.0 on 01/05/95\n"
-              "lowest flux: 100.0 on 01/01/95\n");
+              "lowest flux: 100.0 on 01/01/95\n"
+              "last day's age: 10 days\n");
     EXPECT_TRUE(r.err.empty());
 }
 
@@ -99,7 +103,8 @@ TEST_F(HlxdataCommand, InfoOnHeaderOnlyFileShowsNone) {
               "highest sun spots: none\n"
               "lowest sun spots: none\n"
               "highest flux: none\n"
-              "lowest flux: none\n");
+              "lowest flux: none\n"
+              "last day's age: none\n");
 }
 
 TEST_F(HlxdataCommand, MissingFileExitsOneWithTheReadersMessage) {

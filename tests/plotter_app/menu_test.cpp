@@ -50,6 +50,8 @@ constexpr ItemRow kItems[] = {
     {32779, "Pos&ition Data ON"},
     {32788, "&3D Appearance ON"},
     {32768, "&Records"},
+    {32810, "&Update Data..."},
+    {32811, "&Export Chart..."},
     {57666, "&Index"},
     {57667, "&Using Windows Help"},
     {57664, "&About HLX202W..."},
@@ -83,7 +85,9 @@ TEST_F(AppTest, MenuBarAndPopupsAreInTableOrder) {
     writeSettings();
     start(writeData("a.dat", 10));
     const QList<QAction*> bar = frame().menuBar()->actions();
-    EXPECT_EQ(titles(bar), (QStringList{"&File", "&Print", "&Edit", "&Options", "&Records", "&Help"}));
+    EXPECT_EQ(titles(bar), (QStringList{"&File", "&Print", "&Edit", "&Options", "&Records", "&Tools", "&Help"}));
+    EXPECT_EQ(titles(popupTitled(bar, "&Tools")->actions()),
+              (QStringList{"&Update Data...", "&Export Chart..."}));
     EXPECT_EQ(titles(popupTitled(bar, "&File")->actions()),
               (QStringList{"&Open...\tCtrl+O", "&Save\tCtrl+S", "Save &As...", "-", "E&xit"}));
     QMenu* options = popupTitled(bar, "&Options");
