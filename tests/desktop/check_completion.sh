@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# Loads the bash completion of hlxdata and hlx202w as bash-completion would
+# (the file named after the command) and checks what a few command lines
+# complete to, in a folder with a file of each kind. With bash-completion
+# installed, again with it loaded first.
+#
+#   check_completion.sh COMPLETION_DIR
+set -uo pipefail
+dir=$(cd "$1" && pwd)
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/hlx-completion.XXXXXX")
+trap 'rm -rf "$scratch"' EXIT
+cd "$scratch" || exit 1
+touch a.dat GRAPH.DAT SN.csv flux.txt chart.png page.pdf notes
+mkdir folder
+
+# Each case: the words of the line (the last one being completed, "" for
+# an empty word; "=" stands alone as bash splits it), then "->" and the
+# completions expected, in any order.
+cases=(
+  'hlxdata "" -> info averages rewrite import update smooth cycles fetch forecast'
+  'hlxdata up -> update'
+  'hlxdata -- -> --help --version'
+  'hlxdata averages -- -> --interval --lag --stagger --start --yes'
+  'hlxdata averages --interval "" -> 28 7 27 81 365'
+  'hlxdata averages --lag = "" -> 13 0 40'
+  'hlxdata averages --lag 1 -> 13'
+  'hlxdata averages --start "" ->'
+  'hlxdata averages "" -> a.dat GRAPH.DAT folder'
+  'hlxdata rewrite a.dat -o "" -> a.dat GRAPH.DAT SN.csv flux.txt chart.png page.pdf notes folder'
+  'hlxdata import --sunspots "" -> SN.csv folder'
+  'hlxdata import --flux f -> flux.txt folder'
+  'hlxdata forecast a.dat -- -> --months --yes'
+  'hlx202w "" -> a.dat GRAPH.DAT folder'
+  'hlx202w --p -> --print --page'
+  'hlx202w --page "" -> letter a4'
+  'hlx202w --print out.pdf --page = a -> a4'
+  'hlx202w --render "" -> chart.png folder'
+  'hlx202w --export "" -> chart.png page.pdf folder'
+  'hlx202w --no -> --no-forecast'
+  'hlx202w -- -- -> '
+  'hlx202w -- "" -> a.dat GRAPH.DAT folder'
+)
+
+run_cases() {
+  bash --norc --noprofile -c '
+    [ -n "$2" ] && . "$2"
+    . "$1/hlxdata" && . "$1/hlx202w" || exit 1
+    shift 2
+    failures=0
+    for case in "$@"; do
+      eval "words=(${case%% ->*})"
+      want=$(printf "%s\n" ${case#*->} | sort)
+      COMP_WORDS=("${words[@]}")
+      COMP_CWORD=$((${#words[@]} - 1))
+      COMP_LINE="${words[*]}"
+      COMP_POINT=${#COMP_LINE}
+      COMPREPLY=()
+      function=$(complete -p "${words[0]}" | sed "s/.*-F \([^ ]*\) .*/\1/")
+      "$function" "${words[0]}" "${words[COMP_CWORD]}" "${words[COMP_CWORD - 1]}"
+      got=$(printf "%s\n" "${COMPREPLY[@]}" | sed "/^$/d" | sort)
+      if [ "$got" != "$(printf "%s\n" "$want" | sed "/^$/d")" ]; then
+        echo "check_completion: ${case%% ->*}: got [$(echo $got)], want [$(echo $want)]" >&2
+        failures=$((failures + 1))
+      fi
+    done
+    exit $((failures > 0))
+  ' check "$dir" "$1" "${cases[@]}"
+}
+
+status=0
+run_cases "" || status=1
+bash_completion=/usr/share/bash-completion/bash_completion
+if [ -f "$bash_completion" ]; then
+  run_cases "$bash_completion" || status=1
+fi
+[ "$status" -eq 0 ] && echo "check_completion: ${#cases[@]} command lines complete as expected"
+exit "$status"
