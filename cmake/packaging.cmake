@@ -45,7 +45,8 @@ set(CPACK_HLX_STRIP ${CMAKE_STRIP})
 set(CPACK_HLX_OBJCOPY ${CMAKE_OBJCOPY})
 set(CPACK_HLX_READELF ${CMAKE_READELF})
 set(CPACK_HLX_DEBUG_DIR ${PROJECT_BINARY_DIR}/debug)
-set(CPACK_HLX_PROGRAMS hlx202w hlxdata)
+set(CPACK_HLX_PROGRAMS ${CPACK_PACKAGING_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/hlx202w
+                       ${CPACK_PACKAGING_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/hlxdata)
 set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/debian/strip_programs.cmake)
 
 # Debian's changelog: one entry, for this version on its release day, with

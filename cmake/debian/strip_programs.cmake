@@ -1,8 +1,9 @@
 # Run by CPack on its staging folder before it makes the package: strips
 # each program as dh_strip does and keeps its debug symbols, when it has
 # any, in CPACK_HLX_DEBUG_DIR, the program pointing at them by a debug link.
-foreach(program IN LISTS CPACK_HLX_PROGRAMS)
-  set(staged "${CPACK_TEMPORARY_DIRECTORY}${CPACK_PACKAGING_INSTALL_PREFIX}/bin/${program}")
+foreach(path IN LISTS CPACK_HLX_PROGRAMS)
+  set(staged "${CPACK_TEMPORARY_DIRECTORY}${path}")
+  get_filename_component(program "${path}" NAME)
   if(NOT EXISTS "${staged}")
     message(FATAL_ERROR "strip_programs: ${staged} is not staged")
   endif()

@@ -2,7 +2,9 @@
 # Loads the bash completion of hlxdata and hlx202w as bash-completion would
 # (the file named after the command) and checks what a few command lines
 # complete to, in a folder with a file of each kind. With bash-completion
-# installed, again with it loaded first.
+# installed, again with it loaded first; and when COMPLETION_DIR is an
+# installed share/bash-completion/completions, bash-completion must find
+# each program's file there by itself, as on the first Tab.
 #
 #   check_completion.sh COMPLETION_DIR
 set -uo pipefail
@@ -72,6 +74,16 @@ run_cases "" || status=1
 bash_completion=/usr/share/bash-completion/bash_completion
 if [ -f "$bash_completion" ]; then
   run_cases "$bash_completion" || status=1
+  if [[ $dir == */share/bash-completion/completions ]]; then
+    for program in hlxdata hlx202w; do
+      XDG_DATA_DIRS=${dir%/bash-completion/completions} bash --norc --noprofile -c '
+        . "$1" && __load_completion "$2" && complete -p "$2"' check "$bash_completion" "$program" \
+        | grep -q -- "-F _$program $program\$" || {
+        echo "check_completion: bash-completion does not load $program's completion from $dir" >&2
+        status=1
+      }
+    done
+  fi
 fi
 [ "$status" -eq 0 ] && echo "check_completion: ${#cases[@]} command lines complete as expected"
 exit "$status"
