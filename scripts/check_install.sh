@@ -64,6 +64,28 @@ for part in "<id>$id</id>" '<screenshot type="default">' '<content_rating type="
 done
 file "$build/desktop/screenshots/sample-chart.png" | grep -q "PNG image data, 1280 x 720," \
   || fail "the build made no 1280x720 screenshot"
+# The screenshot as compose takes it when it may download: served from
+# 127.0.0.1 in place of the homepage, it must yield the thumbnails. The two
+# hints about plain http:// are the local server's own.
+mkdir -p "$scratch/site/screenshots" "$scratch/local/usr"
+cp "$build/desktop/screenshots/sample-chart.png" "$scratch/site/screenshots/"
+echo '<html></html>' >"$scratch/site/index.html"
+cp -a "$prefix/share" "$scratch/local/usr/"
+python3 -m http.server --bind 127.0.0.1 --directory "$scratch/site" 0 >"$scratch/server.log" 2>&1 &
+server=$!
+trap 'kill "$server" 2>/dev/null; rm -rf "$scratch"' EXIT
+for _ in $(seq 50); do grep -q 'port [0-9]' "$scratch/server.log" && break; sleep 0.1; done
+site="http://127.0.0.1:$(grep -o 'port [0-9]*' "$scratch/server.log" | cut -d' ' -f2)/"
+homepage=$(sed -n 's|.*<url type="homepage">\(.*\)</url>.*|\1|p' "$prefix/share/metainfo/$id.metainfo.xml")
+sed -i "s|$homepage|$site|g" "$scratch/local/usr/share/metainfo/$id.metainfo.xml"
+hints=$(appstreamcli compose --no-color --print-report=full --prefix=/usr --result-root="$scratch/local-catalogue" \
+  --media-dir="$scratch/media" --media-baseurl="${site}media" --origin=heliox "$scratch/local" 2>&1) \
+  || fail "appstreamcli compose with the screenshot: $hints"
+kill "$server"
+others=$(grep -E '^ *[EWI]: ' <<<"$hints" | grep -v -E 'asv-url-not-secure|asv-screenshot-media-url-not-secure' || true)
+[ -z "$others" ] || fail "appstreamcli compose with the screenshot: $hints"
+zcat "$scratch/local-catalogue/usr/share/swcatalog/xml/heliox.xml.gz" | grep -q '<image type="thumbnail" width="624" height="351">' \
+  || fail "appstreamcli compose made no thumbnails of the screenshot"
 echo "check_install: desktop entry, metainfo and its catalogue without hints"
 
 for page in "$prefix"/share/man/man1/*.1.gz; do
