@@ -33,6 +33,8 @@ expected=(
   share/doc/heliox/copyright
   share/doc/heliox/hlx202w_help.html
   share/doc-base/heliox
+  share/fish/vendor_completions.d/hlx202w.fish
+  share/fish/vendor_completions.d/hlxdata.fish
   share/lintian/overrides/heliox
   share/man/man1/hlx202w.1.gz
   share/man/man1/hlxdata.1.gz
@@ -110,6 +112,7 @@ c++ -std=c++17 -fPIC -o "$scratch/mime_type_of" "$root/tests/desktop/mime_type_o
 command -v gio >/dev/null || fail "no gio (libglib2.0-bin) to check the file type with"
 
 "$root/tests/desktop/check_completion.sh" "$prefix/share/bash-completion/completions" \
+  "$prefix/share/fish/vendor_completions.d" \
   || fail "the installed shell completion"
 
 "$prefix/bin/hlxdata" info "$root/data/sample.dat" >/dev/null || fail "the installed hlxdata does not run"

@@ -24,7 +24,7 @@ packages=(
 if [ "$ci" = 1 ]; then
   packages+=(
     clang-14 libclang-rt-14-dev
-    appstream appstream-compose man-db file libxml2-utils dpkg-dev lintian
+    appstream appstream-compose man-db file libxml2-utils dpkg-dev lintian fish
   )
 fi
 

@@ -6,9 +6,12 @@
 # installed share/bash-completion/completions, bash-completion must find
 # each program's file there by itself, as on the first Tab.
 #
-#   check_completion.sh COMPLETION_DIR
+# With fish installed, a few lines through the fish completion too.
+#
+#   check_completion.sh COMPLETION_DIR [FISH_COMPLETION_DIR]
 set -uo pipefail
 dir=$(cd "$1" && pwd)
+fish_dir=${2:+$(cd "$2" && pwd)}
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/hlx-completion.XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
 cd "$scratch" || exit 1
@@ -85,5 +88,24 @@ if [ -f "$bash_completion" ]; then
     done
   fi
 fi
-[ "$status" -eq 0 ] && echo "check_completion: ${#cases[@]} command lines complete as expected"
+fish_cases=(
+  'hlxdata |averages cycles fetch forecast import info rewrite smooth update'
+  'hlxdata averages --|--interval --lag --stagger --start --yes'
+  'hlxdata averages --lag |0 13 40'
+  'hlx202w --page |a4 letter'
+  'hlx202w --no|--no-forecast'
+)
+fish_checked=
+if [ -n "$fish_dir" ] && command -v fish >/dev/null; then
+  fish_checked=" (and ${#fish_cases[@]} in fish)"
+  for case in "${fish_cases[@]}"; do
+    got=$(fish --no-config -c 'source $argv[1]/hlxdata.fish; source $argv[1]/hlx202w.fish
+      complete -C $argv[2] | cut -f1 | sort | string join " "' "$fish_dir" "${case%%|*}")
+    [ "$got" = "${case#*|}" ] || {
+      echo "check_completion: fish: ${case%%|*}: got [$got], want [${case#*|}]" >&2
+      status=1
+    }
+  done
+fi
+[ "$status" -eq 0 ] && echo "check_completion: ${#cases[@]} command lines$fish_checked complete as expected"
 exit "$status"
