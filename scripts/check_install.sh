@@ -105,7 +105,7 @@ xmllint --noout "$prefix/share/icons/hicolor/scalable/apps/$id.svg" || fail "the
 # The data file type as GLib and Qt see it: our file by its identification
 # text, other .dat files as what they are. Qt's side is a program of a few
 # lines, built here since a packager's build has no tests.
-c++ -std=c++17 -fPIC -o "$scratch/mime_type_of" "$root/tests/desktop/mime_type_of.cpp" \
+c++ -std=c++20 -fPIC -o "$scratch/mime_type_of" "$root/tests/desktop/mime_type_of.cpp" \
   $(pkg-config --cflags --libs Qt6Core) || fail "cannot build tests/desktop/mime_type_of.cpp"
 "$root/tests/desktop/check_file_type.sh" "$prefix/share/mime/packages/$id.xml" "$scratch/mime_type_of" \
   "$root/data/sample.dat" || fail "the data file type"
