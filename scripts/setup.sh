@@ -2,7 +2,8 @@
 # Installs what the build, the tests and the GUI need from Debian's packages,
 # but only what is missing, so a second run costs nothing. With --ci also
 # what scripts/ci_checks.sh needs: clang 14 with its sanitizer and libFuzzer
-# runtimes, and the tools that check an install and build the package.
+# runtimes, and the tools that check an install and build the package. GLib's
+# gio is in the first list: the file type's test asks it as it asks Qt.
 set -euo pipefail
 ci=0
 case ${1:-} in
@@ -19,11 +20,12 @@ packages=(
   mscompress desktop-file-utils shared-mime-info xdg-utils
   gnuplot-nox python3-matplotlib xvfb xauth locales e2fsprogs python3
   poppler-utils libcurl4-openssl-dev ca-certificates
+  libglib2.0-bin
 )
 if [ "$ci" = 1 ]; then
   packages+=(
     clang-14 libclang-rt-14-dev
-    appstream man-db libglib2.0-bin file libxml2-utils dpkg-dev
+    appstream appstream-compose man-db file libxml2-utils dpkg-dev lintian fish
   )
 fi
 

@@ -1,0 +1,15 @@
+# fish completion for hlx202w: its options and their values, as the bash
+# completion has them (keep the two alike), and the data file to open.
+complete -c hlx202w -f -a "(__fish_complete_suffix .dat)"
+complete -c hlx202w -l render -r -a "(__fish_complete_suffix .png)" -d "Draw the chart into a PNG"
+complete -c hlx202w -l print -r -a "(__fish_complete_suffix .pdf)" -d "Write the printed page as a PDF"
+complete -c hlx202w -l page -x -a "letter a4" -d "Paper of the printed page"
+complete -c hlx202w -l size -x -a "640x480 1600x900" -d "WIDTHxHEIGHT"
+complete -c hlx202w -l export -r -F -d "Export a chart (.svg, .pdf or .png)"
+complete -c hlx202w -l from -x -d "First day, MM/DD/YY"
+complete -c hlx202w -l to -x -d "Last day, MM/DD/YY"
+complete -c hlx202w -l forecast -x -a "24 12 60 120" -d "Months of forecast"
+complete -c hlx202w -l no-forecast -d "No forecast on the export"
+complete -c hlx202w -l data-home -d "The data folder"
+complete -c hlx202w -s h -l help -d "Show the usage"
+complete -c hlx202w -l version -d "Show the version"
