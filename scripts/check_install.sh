@@ -76,7 +76,7 @@ echo '<html></html>' >"$scratch/site/index.html"
 cp -a "$prefix/share" "$scratch/local/usr/"
 python3 -m http.server --bind 127.0.0.1 --directory "$scratch/site" 0 >"$scratch/server.log" 2>&1 &
 server=$!
-trap 'kill "$server" 2>/dev/null; rm -rf "$scratch"' EXIT
+trap 'kill "$server" 2>/dev/null || true; rm -rf "$scratch"' EXIT
 for _ in $(seq 50); do grep -q 'port [0-9]' "$scratch/server.log" && break; sleep 0.1; done
 site="http://127.0.0.1:$(grep -o 'port [0-9]*' "$scratch/server.log" | cut -d' ' -f2)/"
 homepage=$(sed -n 's|.*<url type="homepage">\(.*\)</url>.*|\1|p' "$prefix/share/metainfo/$id.metainfo.xml")
