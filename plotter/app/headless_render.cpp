@@ -3,6 +3,9 @@
 #include <QBuffer>
 #include <QByteArray>
 #include <QPainter>
+#include <unistd.h>
+
+#include <cerrno>
 #include <iostream>
 #include <string_view>
 
@@ -12,6 +15,20 @@
 #include "plotter/app/headless_session.h"
 
 namespace plotter::app {
+
+bool writeOutput(const std::string& path, std::string_view bytes, std::string& error) {
+    if (path != kStandardStream) return platform::writeFileSafely(path, bytes, &error);
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(STDOUT_FILENO, bytes.data(), bytes.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            error = platform::errorText(n < 0 ? errno : EIO);
+            return false;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+}
 
 RenderResult renderChart(const CommandLine& line, platform::MessageBoxes& boxes) {
     HeadlessSession headless(line, boxes);
@@ -44,9 +61,8 @@ int renderToFile(const CommandLine& line, platform::MessageBoxes& boxes) {
     buffer.open(QIODevice::WriteOnly);
     std::string error;
     if (!result.image.save(&buffer, "PNG", kFastPngQuality) ||
-        !platform::writeFileSafely(*line.renderOut,
-                                   std::string_view(png.constData(), std::size_t(png.size())),
-                                   &error)) {
+        !writeOutput(*line.renderOut, std::string_view(png.constData(), std::size_t(png.size())),
+                     error)) {
         std::cerr << "hlx202w: could not write " << *line.renderOut;
         if (!error.empty()) std::cerr << ": " << error;
         std::cerr << '\n';

@@ -5,6 +5,8 @@
 // written, not even on a first run; no help opens.
 
 #include <QImage>
+#include <string>
+#include <string_view>
 
 #include "platform/message_box.h"
 #include "plotter/app/command_line.h"
@@ -21,6 +23,11 @@ inline constexpr int kRenderUsage = 2;
 // about twice as large (still small: the chart is a few flat colours) in
 // well under half the time.
 inline constexpr int kFastPngQuality = 89;  // Qt maps 89 to zlib level 1
+
+// Writes a finished output: to standard output when path is "-", else
+// safely over the file (platform/safe_file.h). False with the reason in
+// error when it could not be written whole.
+bool writeOutput(const std::string& path, std::string_view bytes, std::string& error);
 
 struct RenderResult {
     int exitCode = kRenderOk;

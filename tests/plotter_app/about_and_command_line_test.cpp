@@ -128,6 +128,66 @@ TEST(CommandLine, TakesOurOptionsFirstAndTheRestWhole) {
     }
 }
 
+// Qt's own options go to Qt, with their values and in their order, and
+// never into the data file's path; anything else with a '-' stays refused.
+TEST(CommandLine, QtOptionsAreKeptForQtAndOthersRefused) {
+    const struct {
+        std::vector<std::string> args;
+        bool ok;
+        std::vector<std::string> qt;
+        std::string path;
+    } rows[] = {
+        {{"-style", "fusion", "d.dat"}, true, {"-style", "fusion"}, "d.dat"},
+        {{"-style=fusion", "-reverse", "d.dat"}, true, {"-style=fusion", "-reverse"}, "d.dat"},
+        {{"-platformtheme", "gtk3", "-geometry", "800x600+10+10"},
+         true,
+         {"-platformtheme", "gtk3", "-geometry", "800x600+10+10"},
+         ""},
+        {{"--render", "o.png", "-reverse", "d.dat"}, true, {"-reverse"}, "d.dat"},
+        {{"-reverse", "--", "-style"}, true, {"-reverse"}, "-style"},
+        {{"d.dat", "-reverse"}, true, {}, "d.dat -reverse"},
+        {{"-style"}, false, {}, ""},
+        {{"-styles", "x"}, false, {}, ""},
+        {{"-Reverse"}, false, {}, ""},
+        {{"--reverse"}, false, {}, ""},
+    };
+    for (const auto& row : rows) {
+        std::string joined;
+        for (const auto& a : row.args) joined += "[" + a + "]";
+        SCOPED_TRACE(joined);
+        const CommandLineParse parsed = parseCommandLine(row.args);
+        ASSERT_EQ(parsed.line.has_value(), row.ok) << parsed.error;
+        if (!row.ok) continue;
+        EXPECT_EQ(parsed.line->qtArguments, row.qt);
+        EXPECT_EQ(parsed.line->dataFilePath, row.path);
+    }
+}
+
+// A raster output is refused past 100 megapixels before anything is drawn;
+// vector outputs keep every size the canvas can take.
+TEST(CommandLine, RasterOutputsHaveAPixelCap) {
+    const struct {
+        std::vector<std::string> args;
+        bool ok;
+    } rows[] = {
+        {{"--render", "o.png", "--size", "10000x10000"}, true},
+        {{"--render", "o.png", "--size", "10000x10001"}, false},
+        {{"--render", "o.png", "--size", "32767x32767"}, false},
+        {{"--export", "o.png", "--size", "32767x3051"}, true},
+        {{"--export", "o.PNG", "--size", "32767x3052"}, false},
+        {{"--export", "o.svg", "--size", "32767x32767"}, true},
+        {{"--export", "o.pdf", "--size", "32767x32767"}, true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.args[1] + " " + row.args[3]);
+        const CommandLineParse parsed = parseCommandLine(row.args);
+        EXPECT_EQ(parsed.line.has_value(), row.ok) << parsed.error;
+        if (!row.ok) {
+            EXPECT_NE(parsed.error.find("100 megapixels"), std::string::npos);
+        }
+    }
+}
+
 TEST(CommandLine, HelpAndVersionAreSeenBeforeAnythingElse) {
     EXPECT_TRUE(parseCommandLine({"--help"}).line->help);
     EXPECT_TRUE(parseCommandLine({"-h", "d.dat"}).line->help);
@@ -156,6 +216,9 @@ TEST(CommandLine, OwnOptionsEndTheProgramWithoutADisplay) {
         {{"--version"}, 0, false, false, versionText()},
         {{"--bogus"}, 2, false, true, ""},
         {{"--render", "o.png", "--size"}, 2, false, true, ""},
+        {{"--render", "o.png", "--size", "32767x32767"}, 2, false, true, ""},
+        {{"--export", "-"}, 2, false, true, ""},
+        {{"-"}, 2, false, true, ""},
     };
     for (const auto& display : displays) {
         for (const auto& row : rows) {

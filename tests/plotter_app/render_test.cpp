@@ -121,5 +121,40 @@ TEST_F(AppTest, ThePngIsSavedWithoutHangingOrReplacingWhatItMustNot) {
     EXPECT_TRUE(image.load(QString::fromStdString(dir.file("target.png"))));
 }
 
+// "-" is standard output for --render and --print and standard input for
+// the data file; no file named "-" is ever written.
+TEST_F(AppTest, ADashIsStandardOutputAndStandardInput) {
+    writeSettings();
+    const std::string data = writeData("r.dat", 200);
+    const struct {
+        std::vector<std::string> args;
+        bool fromStdin;
+        const char* magic;
+    } rows[] = {
+        {{"--render", "-", "--size", "320x200", "r.dat"}, false, "\x89PNG"},
+        {{"--render", "-", "--size", "320x200", "-"}, true, "\x89PNG"},
+        {{"--print", "-", "r.dat"}, false, "%PDF"},
+        {{"--print", "-", "-"}, true, "%PDF"},
+        {{"--export", "o.svg", "-"}, true, nullptr},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.args[0] + " " + row.args.back());
+        testsupport::ProgramSetup setup;
+        if (row.fromStdin) setup.stdinPath = data;
+        const ProgramRun run = runProgram(HLX202W_PROGRAM, row.args, setup);
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        if (row.magic) {
+            EXPECT_EQ(run.out.substr(0, std::string(row.magic).size()), row.magic);
+        }
+        EXPECT_FALSE(fs::exists(dir.file("-")));
+    }
+    QImage image;
+    const ProgramRun run = runProgram(HLX202W_PROGRAM, {"--render", "-", "--size", "320x200", "r.dat"});
+    ASSERT_TRUE(image.loadFromData(reinterpret_cast<const uchar*>(run.out.data()),
+                                   static_cast<int>(run.out.size()), "PNG"));
+    EXPECT_EQ(image.size(), QSize(320, 200));
+    EXPECT_NE(testsupport::readText(dir.file("o.svg")).find("<svg"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace apptest
