@@ -1,6 +1,9 @@
 #include "plotter/app/command_line.h"
 
 #include <charconv>
+#include <string>
+
+#include "plotter/core/project_version.h"
 
 namespace plotter::app {
 
@@ -170,6 +173,10 @@ const char* usageText() {
            "-geometry, ...) go to Qt.\n";
 }
 
-const char* versionText() { return "hlx202w, HELIOX Solar Data Plot Utility Version 2.02w\n"; }
+const char* versionText() {
+    static const std::string text =
+        std::string("hlx202w ") + kProjectVersion + ", HELIOX Solar Data Plot Utility Version 2.02w\n";
+    return text.c_str();
+}
 
 }  // namespace plotter::app

@@ -11,6 +11,7 @@
 #include "plotter/app/help_window.h"
 #include "plotter/app/command_line.h"
 #include "plotter/app/system_figures.h"
+#include "plotter/core/project_version.h"
 #include "tests/support/run_program.h"
 
 namespace {
@@ -58,6 +59,22 @@ TEST(AboutBox, HasItsFixedTextsAndTheSizeOfItsTemplate) {
     EXPECT_EQ(about.size(), about.dialogRect(0, 0, 211, 142).size());
     // The OK button lies right of the first frame, as in the template.
     EXPECT_EQ(about.findChild<QPushButton*>("1")->geometry(), about.dialogRect(167, 20, 38, 14));
+}
+
+// The notice and terms are ours: they say what LICENSE says (MIT) and give
+// the release the build defines; the titles keep their historic versions.
+TEST(AboutBox, ItsNoticeAndVersionAgreeWithLicenseAndBuild) {
+    CAboutDlg about(nullptr, AboutFigures{});
+    EXPECT_EQ(labelText(about, "notice"),
+              QString("Release %1, MIT License").arg(plotter::kProjectVersion));
+    for (auto* label : about.findChildren<QLabel*>()) {
+        EXPECT_FALSE(label->text().contains("non-commercial")) << label->text().toStdString();
+    }
+    const std::string license = testsupport::readText(HLX_SOURCE_DIR "/LICENSE");
+    EXPECT_EQ(license.rfind("MIT License", 0), 0u);
+    EXPECT_EQ(std::string(versionText()).rfind(std::string("hlx202w ") + plotter::kProjectVersion + ", ", 0),
+              0u)
+        << versionText();
 }
 
 TEST(HelpWindow, EscapeClosesIt) {
