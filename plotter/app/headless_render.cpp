@@ -1,6 +1,5 @@
 #include "plotter/app/headless_render.h"
 
-#include <QBuffer>
 #include <QByteArray>
 #include <QPainter>
 #include <unistd.h>
@@ -10,6 +9,7 @@
 #include <string_view>
 
 #include "platform/qt/qt_canvas.h"
+#include "platform/qt/png_encoder.h"
 #include "platform/qt/qt_color.h"
 #include "platform/safe_file.h"
 #include "plotter/app/headless_session.h"
@@ -56,11 +56,11 @@ int renderToFile(const CommandLine& line, platform::MessageBoxes& boxes) {
     if (result.exitCode != kRenderOk) return result.exitCode;
     // Encoded in memory and saved as every other output is: no hang on a
     // FIFO, no write over a protected file, the old file kept on failure.
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
+    // The PNG encoder is platform/qt/png_encoder.h's: a fixed filter for a
+    // chart of flat colours, most of a render's time otherwise.
+    const QByteArray png = platform::encodePng(result.image, platform::PngContent::FlatChart);
     std::string error;
-    if (!result.image.save(&buffer, "PNG", kFastPngQuality) ||
+    if (png.isEmpty() ||
         !writeOutput(*line.renderOut, std::string_view(png.constData(), std::size_t(png.size())),
                      error)) {
         std::cerr << "hlx202w: could not write " << *line.renderOut;
