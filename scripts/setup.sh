@@ -19,6 +19,7 @@ packages=(
   mscompress desktop-file-utils shared-mime-info xdg-utils
   gnuplot-nox python3-matplotlib xvfb xauth locales e2fsprogs python3
   poppler-utils
+  at-spi2-core python3-pyatspi dbus
 )
 if [ "$ci" = 1 ]; then
   packages+=(
