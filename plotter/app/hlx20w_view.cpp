@@ -106,6 +106,14 @@ const QString kChartDescription = QStringLiteral(
     "Overall and close-up panes of the data file; the read-out under each pane shows the day "
     "under the mouse or the day cursor (Shift+Left and Shift+Right, Tab for the other pane)");
 
+// A new accessible name, and the event that tells assistive tools of it.
+void announceName(QWidget& widget, const QString& name) {
+    if (widget.accessibleName() == name) return;
+    widget.setAccessibleName(name);
+    QAccessibleEvent changed(&widget, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&changed);
+}
+
 int scrollCodeOf(int action) {
     switch (action) {
         case QAbstractSlider::SliderSingleStepSub: return SB_LINELEFT;
@@ -199,12 +207,10 @@ void CHlx20wView::placePanes() {
     closeupPane_->setGeometry(toQRect(g.closeupRect));
     const RecordStore& store = session_.state().store;
     const bool titled = !session_.destroyed() && store.lastIndex >= 0 && !store.empty();
-    overallPane_->setAccessibleName(
-        titled ? QString::fromStdString(OverallPaneTitle(store, chart().settings))
-               : QStringLiteral("Overall pane"));
-    closeupPane_->setAccessibleName(
-        titled ? QString::fromStdString(CloseupPaneTitle(store, chart().settings))
-               : QStringLiteral("Close-up pane"));
+    announceName(*overallPane_, titled ? QString::fromStdString(OverallPaneTitle(store, chart().settings))
+                                       : QStringLiteral("Overall pane"));
+    announceName(*closeupPane_, titled ? QString::fromStdString(CloseupPaneTitle(store, chart().settings))
+                                       : QStringLiteral("Close-up pane"));
 }
 
 void CHlx20wView::resizeEvent(QResizeEvent* event) {
@@ -222,9 +228,7 @@ void CHlx20wView::readOutChanged(const ReadOutTexts& texts, bool fromKeyboard) {
     // What the read-out shows, for a screen reader to speak; the name change
     // sends the tools their event.
     const QString spoken = QString::fromStdString(SpokenReadOut(texts));
-    readOut_->setAccessibleName(QStringLiteral("Read-out: ") + spoken);
-    QAccessibleEvent changed(readOut_, QAccessible::NameChanged);
-    QAccessible::updateAccessibility(&changed);
+    announceName(*readOut_, QStringLiteral("Read-out: ") + spoken);
     // The chart has the focus while its keys move the cursor, so the object
     // a screen reader follows then says it too.
     setAccessibleDescription(fromKeyboard ? spoken : kChartDescription);
