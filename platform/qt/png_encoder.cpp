@@ -3,6 +3,7 @@
 #include <png.h>
 
 #include <csetjmp>
+#include <new>
 #include <vector>
 
 namespace platform {
@@ -11,7 +12,15 @@ namespace {
 
 void appendBytes(png_structp png, png_bytep data, png_size_t size) {
     auto* out = static_cast<QByteArray*>(png_get_io_ptr(png));
-    out->append(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    // No exception may cross libpng's C frames: a failed append becomes
+    // libpng's own error, outside the handler.
+    bool appended = true;
+    try {
+        out->append(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    } catch (const std::bad_alloc&) {
+        appended = false;
+    }
+    if (!appended) png_error(png, "no memory for the PNG");
 }
 
 void flushNothing(png_structp) {}

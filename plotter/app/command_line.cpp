@@ -48,7 +48,7 @@ std::optional<int> qtOptionArity(const std::string& word) {
         "-style",         "-stylesheet",   "-platform",        "-platformpluginpath",
         "-platformtheme", "-plugin",       "-qwindowgeometry", "-geometry",
         "-qwindowicon",   "-icon",         "-qwindowtitle",    "-title",
-        "-session",       "-display",      "-name",            "-qmljsdebugger"};
+        "-session",       "-display",      "-name"};
     static constexpr const char* kFlags[] = {"-reverse", "-widgetcount", "-nograb", "-dograb",
                                              "-sync"};
     static constexpr const char* kJoined[] = {"-style=", "-stylesheet=", "-qmljsdebugger="};
