@@ -8,9 +8,11 @@
 #include <QMainWindow>
 #include <QPushButton>
 #include <filesystem>
+#include <string>
 
 #include "plotter/app/system_figures.h"
 #include "plotter/app/app_resources.h"
+#include "plotter/core/project_version.h"
 #include "plotter/dialogs/template_dialog.h"
 #include "plotter/res/strings.h"
 
@@ -19,12 +21,15 @@ namespace plotter::app {
 namespace {
 
 constexpr const char* kCaption = "HELIOX SOLAR PLOT UTILITY Version 2.01w";
-constexpr const char* kNotice = "Free for non-commercial use";
+// The notice and the terms say what LICENSE says (the MIT License).
 constexpr const char* kTermsFirst =
-    "This program may be copied and given away freely for non-commercial use, whole and "
-    "unchanged.";
+    "Free software under the MIT License: it may be used, copied, changed and passed on by "
+    "anyone.";
 constexpr const char* kTermsSecond =
-    "No charge may be made for it beyond the cost of copying.";
+    "Copies keep the copyright and licence notice. It comes with no warranty.";
+
+// The release, as the package and --version give it.
+std::string noticeText() { return std::string("Release ") + kProjectVersion + ", MIT License"; }
 
 }  // namespace
 
@@ -60,7 +65,7 @@ CAboutDlg::CAboutDlg(QWidget* parent, const AboutFigures& figures, bool look3D)
     addFrame(5, 7, 150, 39);
     addText("HELIOX Solar Data Plot Utility", Qt::AlignHCenter, 9, 10, 112, 8);
     addText("Version 2.02 for Windows", Qt::AlignHCenter, 9, 23, 112, 8);
-    addText(kNotice, Qt::AlignHCenter, 9, 34, 112, 8);
+    addText(noticeText().c_str(), Qt::AlignHCenter, 9, 34, 112, 8)->setObjectName("notice");
 
     auto* icon = new QLabel(this);
     icon->setPixmap(QIcon(res::kProgramIcon).pixmap(32, 32));

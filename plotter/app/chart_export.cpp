@@ -15,6 +15,7 @@
 
 #include "platform/canvas.h"
 #include "platform/number_text.h"
+#include "platform/qt/png_encoder.h"
 #include "platform/qt/qt_color.h"
 #include "platform/safe_file.h"
 #include "plotter/app/headless_print.h"
@@ -233,7 +234,7 @@ QByteArray exportChartBytes(const ExportChart& chart, ExportFormat format, int w
             QPainter painter(&image);
             paintOn(painter, chart, width, height, true);
         }
-        if (!image.save(&buffer, "PNG", kFastPngQuality)) return {};
+        bytes = platform::encodePng(image, platform::PngContent::SmoothChart);
         break;
     }
     }

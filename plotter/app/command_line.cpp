@@ -3,6 +3,8 @@
 #include <charconv>
 #include <string>
 
+#include "plotter/core/project_version.h"
+
 namespace plotter::app {
 
 namespace {
@@ -39,10 +41,31 @@ CommandLineParse failure(std::string error) { return CommandLineParse{std::nullo
 
 }  // namespace
 
+std::optional<int> qtOptionArity(const std::string& word) {
+    // The options QGuiApplication and QApplication take out of argv on
+    // Linux (X11 and Wayland alike).
+    static constexpr const char* kWithValue[] = {
+        "-style",         "-stylesheet",   "-platform",        "-platformpluginpath",
+        "-platformtheme", "-plugin",       "-qwindowgeometry", "-geometry",
+        "-qwindowicon",   "-icon",         "-qwindowtitle",    "-title",
+        "-session",       "-display",      "-name"};
+    static constexpr const char* kFlags[] = {"-reverse", "-widgetcount", "-nograb", "-dograb",
+                                             "-sync"};
+    static constexpr const char* kJoined[] = {"-style=", "-stylesheet=", "-qmljsdebugger="};
+    for (const char* name : kWithValue)
+        if (word == name) return 1;
+    for (const char* name : kFlags)
+        if (word == name) return 0;
+    for (const char* prefix : kJoined)
+        if (word.starts_with(prefix)) return 0;
+    return std::nullopt;
+}
+
 CommandLineParse parseCommandLine(const std::vector<std::string>& args) {
     CommandLine line;
     bool sizeGiven = false;
     bool pageGiven = false;
+    bool rasterOut = false;
     std::size_t i = 0;
     while (i < args.size()) {
         const std::string& arg = args[i];
@@ -106,6 +129,10 @@ CommandLineParse parseCommandLine(const std::vector<std::string>& args) {
         } else if (arg == "--version") {
             line.version = true;
             return CommandLineParse{line, {}};
+        } else if (const std::optional<int> arity = qtOptionArity(arg)) {
+            if (*arity > 0 && i + 1 >= args.size()) return failure(arg + " needs a value");
+            for (int k = 0; k <= *arity; ++k) line.qtArguments.push_back(args[i + std::size_t(k)]);
+            i += std::size_t(*arity) + 1;
         } else if (arg.size() > 1 && arg[0] == '-') {
             return failure("unknown option " + arg);
         } else {
@@ -118,8 +145,12 @@ CommandLineParse parseCommandLine(const std::vector<std::string>& args) {
         const std::size_t dot = out.rfind('.');
         std::string suffix = dot == std::string::npos ? std::string() : out.substr(dot);
         for (char& c : suffix) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+        if (out == kStandardStream)
+            return failure("--export - cannot tell the format; name a file ending in .svg, .pdf "
+                           "or .png (standard output goes with --render and --print)");
         if (suffix != ".svg" && suffix != ".pdf" && suffix != ".png")
             return failure("--export needs a file name ending in .svg, .pdf or .png");
+        rasterOut = suffix == ".png";
         if (line.exportFrom && line.exportTo && *line.exportTo < *line.exportFrom)
             return failure("--to comes before --from");
         if (!sizeGiven) {
@@ -136,6 +167,13 @@ CommandLineParse parseCommandLine(const std::vector<std::string>& args) {
     if (line.printOut && (line.renderOut || line.exportOut)) {
         return failure("--print goes without --render and --export");
     }
+    // Refused before anything is allocated: a picture of 32767 x 32767 would
+    // take 4 GB and most of a minute.
+    if ((line.renderOut || rasterOut) &&
+        static_cast<long long>(line.width) * line.height > kMaxRasterPixels) {
+        return failure("--size is too large for a picture: at most 100 megapixels "
+                       "(WIDTH times HEIGHT up to 100000000)");
+    }
     for (std::size_t first = i; i < args.size(); ++i) {
         if (i > first) line.dataFilePath += ' ';
         line.dataFilePath += args[i];
@@ -150,9 +188,16 @@ const char* usageText() {
            "               [--from MM/DD/YY] [--to MM/DD/YY]\n"
            "               [--forecast MONTHS | --no-forecast] [DATAFILE]\n"
            "       hlx202w --print OUT.pdf [--page letter|a4] [DATAFILE]\n"
-           "       hlx202w --help | --version\n";
+           "       hlx202w --help | --version\n"
+           "An OUT of - is standard output (--render, --print), a DATAFILE of - standard\n"
+           "input (not for the window). Qt's own options (-style, -platformtheme, -reverse,\n"
+           "-geometry, ...) go to Qt.\n";
 }
 
-const char* versionText() { return "hlx202w, HELIOX Solar Data Plot Utility Version 2.02w\n"; }
+const char* versionText() {
+    static const std::string text =
+        std::string("hlx202w ") + kProjectVersion + ", HELIOX Solar Data Plot Utility Version 2.02w\n";
+    return text.c_str();
+}
 
 }  // namespace plotter::app

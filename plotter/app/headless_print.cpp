@@ -14,7 +14,7 @@
 #include <string_view>
 #include <thread>
 
-#include "platform/safe_file.h"
+#include "plotter/app/headless_render.h"
 #include "plotter/app/headless_session.h"
 #include "plotter/app/print_job.h"
 #include "plotter/chart/print_commands.h"
@@ -123,9 +123,9 @@ int printToPdf(const CommandLine& line, platform::MessageBoxes& boxes, const Pag
     if (painted && stampTime) stampPdfCreationDate(pdf, time);
     std::string error;
     if (!painted || pdf.isEmpty() ||
-        !platform::writeFileSafely(*line.printOut, std::string_view(pdf.constData(),
-                                                                    static_cast<std::size_t>(pdf.size())),
-                                   &error)) {
+        !writeOutput(*line.printOut,
+                     std::string_view(pdf.constData(), static_cast<std::size_t>(pdf.size())),
+                     error)) {
         std::cerr << "hlx202w: could not write " << *line.printOut;
         if (!error.empty()) std::cerr << ": " << error;
         std::cerr << '\n';

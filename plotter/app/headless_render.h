@@ -5,6 +5,8 @@
 // written, not even on a first run; no help opens.
 
 #include <QImage>
+#include <string>
+#include <string_view>
 
 #include "platform/message_box.h"
 #include "plotter/app/command_line.h"
@@ -16,11 +18,10 @@ inline constexpr int kRenderOk = 0;
 inline constexpr int kRenderDataUnusable = 1;  // also: the picture could not be written
 inline constexpr int kRenderUsage = 2;
 
-// The PNG quality both --render and --export save with. Encoding is most of
-// a render's time at zlib's default level; the fastest level gives a file
-// about twice as large (still small: the chart is a few flat colours) in
-// well under half the time.
-inline constexpr int kFastPngQuality = 89;  // Qt maps 89 to zlib level 1
+// Writes a finished output: to standard output when path is "-", else
+// safely over the file (platform/safe_file.h). False with the reason in
+// error when it could not be written whole.
+bool writeOutput(const std::string& path, std::string_view bytes, std::string& error);
 
 struct RenderResult {
     int exitCode = kRenderOk;

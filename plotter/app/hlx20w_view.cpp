@@ -1,5 +1,7 @@
 #include "plotter/app/hlx20w_view.h"
 
+#include <QAccessible>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -10,6 +12,7 @@
 
 #include "platform/qt/qt_canvas.h"
 #include "platform/qt/qt_color.h"
+#include "plotter/chart/screen_chart.h"
 
 namespace plotter::app {
 
@@ -25,12 +28,8 @@ QRect toQRect(const platform::Rect& r) {
 // area it drew on is copied to the screen.
 class ClientCanvas final : public platform::Canvas {
 public:
-    // texts, when given, collects every text drawn (the read-out's).
-    ClientCanvas(QImage& buffer, QWidget& widget, std::vector<std::string>* texts)
-        : painter_(&buffer),
-          canvas_(painter_, QSize(buffer.width(), buffer.height())),
-          widget_(widget),
-          texts_(texts) {}
+    ClientCanvas(QImage& buffer, QWidget& widget)
+        : painter_(&buffer), canvas_(painter_, QSize(buffer.width(), buffer.height())), widget_(widget) {}
 
     ~ClientCanvas() override {
         if (everything_) {
@@ -70,7 +69,6 @@ public:
         // Smoothed glyphs may reach a pixel past the advance.
         touch(QRect(x - 1, y, extent.cx + 2, extent.cy));
         canvas_.textOut(x, y, text);
-        if (texts_) texts_->emplace_back(text);
     }
     platform::Size textExtent(std::string_view text) const override {
         return canvas_.textExtent(text);
@@ -99,11 +97,22 @@ private:
     QPainter painter_;
     platform::QtCanvas canvas_;
     QWidget& widget_;
-    std::vector<std::string>* texts_;
     QRect touched_;
     bool everything_ = false;
     int penWidth_ = 1;
 };
+
+const QString kChartDescription = QStringLiteral(
+    "Overall and close-up panes of the data file; the read-out under each pane shows the day "
+    "under the mouse or the day cursor (Shift+Left and Shift+Right, Tab for the other pane)");
+
+// A new accessible name, and the event that tells assistive tools of it.
+void announceName(QWidget& widget, const QString& name) {
+    if (widget.accessibleName() == name) return;
+    widget.setAccessibleName(name);
+    QAccessibleEvent changed(&widget, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&changed);
+}
 
 int scrollCodeOf(int action) {
     switch (action) {
@@ -127,17 +136,29 @@ CHlx20wView::CHlx20wView(ProgramState& state, const AppServices& services,
     // The chart covers every pixel, so nothing needs erasing first.
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
+    // The chart takes the keyboard: the window has no other control that could.
+    setFocusPolicy(Qt::StrongFocus);
     setAccessibleName(QStringLiteral("Solar data chart"));
-    setAccessibleDescription(
-        QStringLiteral("Overall and close-up panes of the data file; the read-out under each "
-                       "pane shows the day under the mouse"));
-    // The read-out is drawn into the chart; this invisible child only
-    // carries its text to assistive tools.
+    setAccessibleDescription(kChartDescription);
+    // The read-out and the panes are drawn into the chart; these children
+    // draw nothing and only carry their texts and places to assistive tools.
     readOut_ = new QWidget(this);
     readOut_->setObjectName("readOut");
     readOut_->setAccessibleName(QStringLiteral("Read-out"));
     readOut_->setAttribute(Qt::WA_TransparentForMouseEvents);
     readOut_->resize(0, 0);
+    overallPane_ = new QWidget(this);
+    overallPane_->setObjectName("overallPane");
+    overallPane_->setAccessibleDescription(QStringLiteral("Overall pane: the whole file"));
+    closeupPane_ = new QWidget(this);
+    closeupPane_->setObjectName("closeupPane");
+    closeupPane_->setAccessibleDescription(
+        QStringLiteral("Close-up pane: the days of the close-up window"));
+    for (QWidget* pane : {overallPane_, closeupPane_}) {
+        pane->setAttribute(Qt::WA_TransparentForMouseEvents);
+        pane->setFocusPolicy(Qt::NoFocus);
+        pane->resize(0, 0);
+    }
     session_.construct(StartupMode::Window);
 }
 
@@ -160,12 +181,36 @@ void CHlx20wView::paintEvent(QPaintEvent* event) {
                 QPainter painter(&buffer_);
                 platform::QtCanvas canvas(painter, buffer_.size());
                 chart().paint(canvas);
+                // The keyboard's read-out outlives repaints, as its cursor does.
+                chart().paintDayCursorReadOut(canvas);
             }
         }
         chartDirty_ = false;
+        placePanes();
     }
     QPainter painter(this);
     painter.drawImage(event->rect(), buffer_, event->rect());
+    // The day cursor is drawn over the picture, never into it: the buffer
+    // stays the chart that a render or a print draws.
+    if (const std::optional<DayCursorMark> mark = chart().dayCursorMark()) {
+        painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+        painter.setPen(QPen(Qt::white, 1, Qt::DotLine));
+        painter.drawLine(mark->x, mark->pane.top, mark->x, mark->pane.bottom);
+        painter.setPen(QPen(Qt::white, 1));
+        painter.drawLine(mark->x - 4, mark->y, mark->x + 4, mark->y);
+    }
+}
+
+void CHlx20wView::placePanes() {
+    const ChartGeometry& g = chart().geometry();
+    overallPane_->setGeometry(toQRect(g.overallRect));
+    closeupPane_->setGeometry(toQRect(g.closeupRect));
+    const RecordStore& store = session_.state().store;
+    const bool titled = !session_.destroyed() && store.lastIndex >= 0 && !store.empty();
+    announceName(*overallPane_, titled ? QString::fromStdString(OverallPaneTitle(store, chart().settings))
+                                       : QStringLiteral("Overall pane"));
+    announceName(*closeupPane_, titled ? QString::fromStdString(CloseupPaneTitle(store, chart().settings))
+                                       : QStringLiteral("Close-up pane"));
 }
 
 void CHlx20wView::resizeEvent(QResizeEvent* event) {
@@ -175,19 +220,23 @@ void CHlx20wView::resizeEvent(QResizeEvent* event) {
 
 void CHlx20wView::mouseMoveEvent(QMouseEvent* event) {
     const QPoint p = event->position().toPoint();
-    readOutTexts_.clear();
     chart().mouseMove(p.x(), p.y());
-    if (!readOutTexts_.empty()) {
-        // What the read-out shows, for a screen reader to speak.
-        QStringList parts;
-        for (const std::string& text : readOutTexts_) {
-            const QString part = QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()))
-                                     .trimmed();
-            if (!part.isEmpty()) parts << part;
-        }
-        readOut_->setAccessibleName(QStringLiteral("Read-out: ") + parts.join(QStringLiteral(", ")));
-    }
     QWidget::mouseMoveEvent(event);
+}
+
+void CHlx20wView::readOutChanged(const ReadOutTexts& texts, bool fromKeyboard) {
+    // What the read-out shows, for a screen reader to speak; the name change
+    // sends the tools their event.
+    const QString spoken = QString::fromStdString(SpokenReadOut(texts));
+    announceName(*readOut_, QStringLiteral("Read-out: ") + spoken);
+    // The chart has the focus while its keys move the cursor, so the object
+    // a screen reader follows then says it too.
+    setAccessibleDescription(fromKeyboard ? spoken : kChartDescription);
+}
+
+void CHlx20wView::dayCursorChanged() {
+    if (!chart().dayCursor().shown) setAccessibleDescription(kChartDescription);
+    update();
 }
 
 void CHlx20wView::mousePressEvent(QMouseEvent* event) {
@@ -205,15 +254,67 @@ void CHlx20wView::mouseDoubleClickEvent(QMouseEvent* event) {
     event->accept();
 }
 
+void CHlx20wView::keyPressEvent(QKeyEvent* event) {
+    const Qt::KeyboardModifiers mods =
+        event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    const int key = event->key();
+    if (mods == Qt::NoModifier) {
+        std::optional<ChartKey> move;
+        switch (key) {
+            case Qt::Key_Left: move = ChartKey::LineLeft; break;
+            case Qt::Key_Right: move = ChartKey::LineRight; break;
+            case Qt::Key_PageUp: move = ChartKey::PageLeft; break;
+            case Qt::Key_PageDown: move = ChartKey::PageRight; break;
+            case Qt::Key_Home: move = ChartKey::Start; break;
+            case Qt::Key_End: move = ChartKey::End; break;
+            default: break;
+        }
+        if (move) {
+            const ScrollStep step = ScrollForKey(*move, session_.state().store, chart().settings);
+            runScroll(step.code, step.position);
+            return;
+        }
+    } else if (mods == Qt::ShiftModifier || mods == (Qt::ShiftModifier | Qt::ControlModifier)) {
+        const int days = mods == Qt::ShiftModifier ? 1 : 7;
+        switch (key) {
+            case Qt::Key_Left: chart().moveDayCursor(-days); return;
+            case Qt::Key_Right: chart().moveDayCursor(days); return;
+            case Qt::Key_Up: chart().moveDayCursorHeight(1); return;
+            case Qt::Key_Down: chart().moveDayCursorHeight(-1); return;
+            default: break;
+        }
+    }
+    QWidget::keyPressEvent(event);
+}
+
+bool CHlx20wView::event(QEvent* event) {
+    // Tab would move the focus on; here it moves the day cursor between the
+    // panes (the window has no other control to move the focus to).
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::ShiftModifier;
+        if ((key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) && mods == Qt::NoModifier) {
+            chart().switchDayCursorPane();
+            return true;
+        }
+    }
+    return QWidget::event(event);
+}
+
 void CHlx20wView::scrollAction(int action) {
     if (!scrollBar_ || inScrollAction_) return;
     const int code = scrollCodeOf(action);
     if (code < 0) return;
+    runScroll(code, scrollBar_->sliderPosition());
+}
+
+void CHlx20wView::runScroll(int code, int position) {
+    if (inScrollAction_) return;
     inScrollAction_ = true;
-    chart().horizontalScroll(code, scrollBar_->sliderPosition());
+    chart().horizontalScroll(code, position);
     // The thumb goes only where the chart puts it, as with a window's own
     // scroll bar; this also undoes the bar's own step when nothing moved.
-    scrollBar_->setValue(thumbPosition_);
+    if (scrollBar_) scrollBar_->setValue(thumbPosition_);
     inScrollAction_ = false;
 }
 
@@ -259,7 +360,7 @@ platform::Color CHlx20wView::systemWindowColor() const {
 
 std::unique_ptr<platform::Canvas> CHlx20wView::clientCanvas() {
     if (buffer_.isNull() || session_.destroyed()) return nullptr;
-    return std::make_unique<ClientCanvas>(buffer_, *this, &readOutTexts_);
+    return std::make_unique<ClientCanvas>(buffer_, *this);
 }
 
 std::optional<ScreenRect> CHlx20wView::viewScreenRect() const {

@@ -38,8 +38,11 @@ public:
     // The picture the window shows; null before the first paint.
     const QImage& backBuffer() const { return buffer_; }
     // The read-out's stand-in for assistive tools: its accessible name is
-    // the read-out's text.
+    // the read-out's text with its labels, and changes with it.
     const QWidget& readOut() const { return *readOut_; }
+    // The panes' stand-ins, placed over them and named with their titles.
+    const QWidget& overallPane() const { return *overallPane_; }
+    const QWidget& closeupPane() const { return *closeupPane_; }
 
     // A QAbstractSlider::SliderAction of the frame's scroll bar.
     void scrollAction(int action);
@@ -55,6 +58,8 @@ public:
     void setScrollPos(int position, bool redraw) override;
     platform::Color systemWindowColor() const override;
     std::unique_ptr<platform::Canvas> clientCanvas() override;
+    void readOutChanged(const ReadOutTexts& texts, bool fromKeyboard) override;
+    void dayCursorChanged() override;
 
     // ShellWindow. The frame's place and size, as the settings keep them.
     std::optional<ScreenRect> viewScreenRect() const override;
@@ -68,6 +73,12 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     // The second press of a double click is no click of its own.
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    // Left, Right, PgUp, PgDn, Home and End move the close-up window as the
+    // scroll bar does; Shift+Left/Right move the day cursor a day (with Ctrl
+    // a week), Shift+Up/Down its height; Tab and Shift+Tab move it to the
+    // other pane.
+    void keyPressEvent(QKeyEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     PlotterSession session_;
@@ -76,8 +87,12 @@ private:
     bool chartDirty_ = true;  // the buffer no longer holds the chart as it is
     int thumbPosition_ = 0;   // where the chart last put the thumb
     bool inScrollAction_ = false;
-    QWidget* readOut_ = nullptr;              // the read-out's accessible stand-in
-    std::vector<std::string> readOutTexts_;  // drawn outside a paint since the last move
+    QWidget* readOut_ = nullptr;      // the read-out's accessible stand-in
+    QWidget* overallPane_ = nullptr;  // the panes'
+    QWidget* closeupPane_ = nullptr;
+
+    void runScroll(int code, int position);
+    void placePanes();
 };
 
 }  // namespace plotter::app

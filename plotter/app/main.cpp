@@ -63,12 +63,32 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    // The window saves over its data file, which standard input cannot be.
+    const CommandLine& line = *parsed.line;
+    if (!line.renderOut && !line.exportOut && !line.printOut &&
+        line.dataFilePath == kStandardStream) {
+        std::cerr << "hlx202w: a data file of - (standard input) goes with --render, --export "
+                     "or --print, not with the window\n"
+                  << usageText();
+        return kRenderUsage;
+    }
+
+    // Qt sees its own options and nothing else: a data file whose name is
+    // one of them stays ours.
+    std::vector<std::string> qtWords{argc > 0 ? argv[0] : "hlx202w"};
+    qtWords.insert(qtWords.end(), parsed.line->qtArguments.begin(), parsed.line->qtArguments.end());
+    std::vector<char*> qtArgv;
+    for (std::string& word : qtWords) qtArgv.push_back(word.data());
+    qtArgv.push_back(nullptr);
+    int qtArgc = static_cast<int>(qtWords.size());
+
     if (parsed.line->dataHome) {
         // The files named on the command line stay the ones named there.
         for (std::optional<std::string>* out :
              {&parsed.line->renderOut, &parsed.line->printOut, &parsed.line->exportOut}) {
             std::error_code ec;
-            if (*out) **out = std::filesystem::absolute(**out, ec).string();
+            if (*out && **out != kStandardStream)
+                **out = std::filesystem::absolute(**out, ec).string();
         }
         // Without its folder the program still runs, in the current one.
         const DataHome home =
@@ -81,7 +101,7 @@ int main(int argc, char** argv) {
         if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
             qputenv("QT_QPA_PLATFORM", "offscreen");
         }
-        QGuiApplication application(argc, argv);
+        QGuiApplication application(qtArgc, qtArgv.data());
         // Messages go to standard error; every question is answered No.
         platform::StreamMessageBoxes boxes(plotter::res::kApplicationTitle, false);
         return renderToFile(*parsed.line, boxes);
@@ -93,12 +113,12 @@ int main(int argc, char** argv) {
         const SourceDate date = readSourceDateEpoch();
         if (date.bad) return kRenderUsage;
         if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-        QGuiApplication application(argc, argv);
+        QGuiApplication application(qtArgc, qtArgv.data());
         platform::StreamMessageBoxes boxes(plotter::res::kApplicationTitle, false);
         return exportToFile(*parsed.line, boxes, date.time);
     }
 
-    if (parsed.line->printOut) printMain(argc, argv, *parsed.line);
+    if (parsed.line->printOut) printMain(qtArgc, qtArgv.data(), *parsed.line);
 
     // Without a screen Qt would abort; say why and what works without one.
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
@@ -108,7 +128,7 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    CHlx20wApp app(argc, argv);
+    CHlx20wApp app(qtArgc, qtArgv.data());
     if (!app.initInstance(*parsed.line)) return 1;
     return app.run();
 }

@@ -56,6 +56,9 @@ CMainFrame::CMainFrame(ProgramState& state, const AppServices& services, QWidget
     layout->addWidget(view_, 1);
     layout->addWidget(scrollBar_);
     setCentralWidget(client);
+    // The chart has the keyboard from the start (see CHlx20wView's keys).
+    client->setFocusProxy(view_);
+    view_->setFocus();
     connect(scrollBar_, &QScrollBar::actionTriggered, view_, &CHlx20wView::scrollAction);
     connect(scrollBar_, &QScrollBar::valueChanged, view_, &CHlx20wView::scrollValueChanged);
     printUi_ = std::make_unique<QtPrintUi>(this);
@@ -109,10 +112,19 @@ void CMainFrame::buildMenus() {
                 open.back()->addSeparator();
                 break;
             case MenuEntry::Item: {
-                // No shortcut on the item itself: the accelerators below send
-                // the command, and the text after "\t" shows their key.
-                QAction* action = open.empty() ? menuBar()->addAction(entry.text)
-                                               : open.back()->addAction(entry.text);
+                // The accelerators below send the command; the key after "\t"
+                // is only shown. It becomes the item's shortcut, which the
+                // menu draws after a tab just the same and assistive tools
+                // read as the key, not as part of the name; its context
+                // keeps it from ever firing beside the accelerator.
+                const QString text = QString::fromUtf8(entry.text);
+                const qsizetype tab = text.indexOf(QLatin1Char('\t'));
+                QAction* action = open.empty() ? menuBar()->addAction(text.left(tab))
+                                               : open.back()->addAction(text.left(tab));
+                if (tab >= 0) {
+                    action->setShortcut(QKeySequence(text.mid(tab + 1)));
+                    action->setShortcutContext(Qt::WidgetShortcut);
+                }
                 action->setObjectName(QString::number(entry.id));
                 action->setCheckable(view_->session().commandState(entry.id).checkable);
                 const int id = entry.id;

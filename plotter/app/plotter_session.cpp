@@ -4,8 +4,10 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/safe_file.h"
 #include "platform/user_folders.h"
 #include "plotter/app/command_ids.h"
+#include "plotter/app/command_line.h"
 #include "plotter/core/message_texts.h"
 
 namespace plotter::app {
@@ -70,7 +72,18 @@ void PlotterSession::construct(StartupMode mode) {
     chart_.createResources();
     chart_.justLoaded = false;
 
-    readDataFile(ctx_);
+    if (headless && state_.dataFilePath == kStandardStream) {
+        // Read once, so standard input needs no rewinding (no stagger plot yet).
+        platform::InputFile input;
+        if (input.openStandardInput(false)) {
+            readDataFileFrom(ctx_, input);
+        } else {
+            services_.boxes.show(texts::cannotOpenDataFile(state_.dataFilePath),
+                                 texts::kCaptionReadData, MB_ICONSTOP);
+        }
+    } else {
+        readDataFile(ctx_);
+    }
 
     // A headless run writes no settings, so every run of it would count as a
     // first one; the notice promises a help window it cannot show.

@@ -68,4 +68,64 @@ bool NavigateRightClick(RecordStore& store, const PlotSettings& settings);
 // position; codes other than line, page and thumb track do nothing.
 bool NavigateScroll(int code, int position, RecordStore& store, const PlotSettings& settings);
 
+// The chart's keys, which move the close-up window as the scroll bar does.
+enum class ChartKey {
+    LineLeft,   // the bar's left arrow
+    LineRight,  // its right arrow
+    PageLeft,   // its page area left of the thumb
+    PageRight,  // right of the thumb
+    Start,      // the thumb to the file's start
+    End,        // the thumb to the file's end
+};
+
+// The scroll code and thumb position a key sends to NavigateScroll.
+struct ScrollStep {
+    int code = SB_ENDSCROLL;
+    int position = 0;
+};
+ScrollStep ScrollForKey(ChartKey key, const RecordStore& store, const PlotSettings& settings);
+
+// The keyboard's day cursor: a day of one pane, shown once a key moves it,
+// with a height for the cursor value as the mouse's has. In the close-up
+// pane the day is counted from the window's first record, so it stays at
+// its place in the pane while the window moves.
+enum class ChartPane { Overall, Closeup };
+inline constexpr int kDayCursorHeightSteps = 20;  // the height in twentieths of the pane
+struct DayCursor {
+    bool shown = false;
+    ChartPane pane = ChartPane::Closeup;
+    int day = 0;
+    int heightStep = kDayCursorHeightSteps / 2;
+};
+
+// By days (negative: back), kept inside the pane; a hidden cursor is shown
+// first, on the pane's first day when moving forward and its last when
+// moving back. Height steps move its height, kept inside the pane.
+void MoveDayCursor(DayCursor& cursor, int days, const RecordStore& store,
+                   const PlotSettings& settings);
+void MoveDayCursorHeight(DayCursor& cursor, int steps);
+// To the other pane, on the same record where that pane shows it, else on
+// the nearest day it shows; shows a hidden cursor.
+void SwitchDayCursorPane(DayCursor& cursor, const RecordStore& store, const PlotSettings& settings);
+// The record under the cursor (its pane's days kept inside the file).
+int DayCursorRecord(const DayCursor& cursor, const RecordStore& store, const PlotSettings& settings);
+
+// What the mouse would read at the cursor; none while it is hidden or no
+// two records are loaded.
+std::optional<ReadOutHit> DayCursorHit(const DayCursor& cursor, const ChartGeometry& geometry,
+                                       const RecordStore& store, const PlotSettings& settings);
+// Where the window draws it: the day's column (x) from the pane's top to its
+// bottom, and the height (y).
+struct DayCursorMark {
+    int x = 0;
+    int y = 0;
+    platform::Rect pane;
+};
+std::optional<DayCursorMark> DayCursorMarkAt(const DayCursor& cursor, const ChartGeometry& geometry,
+                                             const RecordStore& store, const PlotSettings& settings);
+
+// The read-out as a screen reader speaks it, with its labels:
+// "Date 10/12/09, Sun spots 0, Solar flux 70.1, Cursor value 350".
+std::string SpokenReadOut(const ReadOutTexts& texts);
+
 }  // namespace plotter

@@ -37,21 +37,77 @@ void ChartView::paint(platform::Canvas& canvas) {
     }
 }
 
+bool ChartView::readOutAllowed() const {
+    return settings.PosdataON && store_.lastIndex > 0 && !justLoaded;
+}
+
+void ChartView::drawReadOut(platform::Canvas& canvas, const ReadOutHit& hit, bool fromKeyboard) {
+    SolarRecord record;
+    if (!store_.readRecord(hit.record, record)) return;
+    // The background stays opaque, so each text erases what was under it.
+    canvas.setBkColor(appearance3D_ ? kLightGrey : host_.systemWindowColor());
+    const ReadOutTexts texts = FormatReadOut(record, hit.cursorValue);
+    canvas.textOut(geometry_.dateValueX, hit.row, texts.date);
+    canvas.textOut(geometry_.spotsValueX, hit.row, texts.spots);
+    canvas.textOut(geometry_.fluxValueX, hit.row, texts.flux);
+    canvas.textOut(geometry_.cursorValueX, hit.row, texts.cursor);
+    host_.readOutChanged(texts, fromKeyboard);
+}
+
 void ChartView::mouseMove(int x, int y) {
-    if (!settings.PosdataON || store_.lastIndex <= 0 || justLoaded) return;
+    if (!readOutAllowed()) return;
     std::unique_ptr<platform::Canvas> canvas = host_.clientCanvas();
     if (!canvas) return;
-    // The background stays opaque, so each text erases what was under it.
-    canvas->setBkColor(appearance3D_ ? kLightGrey : host_.systemWindowColor());
     const std::optional<ReadOutHit> hit = ReadOutAt(x, y, geometry_, store_, settings);
     if (!hit) return;
-    SolarRecord record;
-    if (!store_.readRecord(hit->record, record)) return;
-    const ReadOutTexts texts = FormatReadOut(record, hit->cursorValue);
-    canvas->textOut(geometry_.dateValueX, hit->row, texts.date);
-    canvas->textOut(geometry_.spotsValueX, hit->row, texts.spots);
-    canvas->textOut(geometry_.fluxValueX, hit->row, texts.flux);
-    canvas->textOut(geometry_.cursorValueX, hit->row, texts.cursor);
+    // The mouse takes the read-out back from the keyboard's cursor.
+    hideDayCursor();
+    drawReadOut(*canvas, *hit, false);
+}
+
+void ChartView::key(ChartKey key) {
+    const ScrollStep step = ScrollForKey(key, store_, settings);
+    horizontalScroll(step.code, step.position);
+}
+
+void ChartView::moveDayCursor(int days) {
+    if (!readOutAllowed()) return;
+    MoveDayCursor(dayCursor_, days, store_, settings);
+    dayCursorMoved();
+}
+
+void ChartView::moveDayCursorHeight(int steps) {
+    if (!readOutAllowed()) return;
+    if (dayCursor_.shown) MoveDayCursorHeight(dayCursor_, steps);
+    else MoveDayCursor(dayCursor_, 0, store_, settings);
+    dayCursorMoved();
+}
+
+void ChartView::switchDayCursorPane() {
+    if (!readOutAllowed()) return;
+    SwitchDayCursorPane(dayCursor_, store_, settings);
+    dayCursorMoved();
+}
+
+void ChartView::hideDayCursor() {
+    if (!dayCursor_.shown) return;
+    dayCursor_.shown = false;
+    host_.dayCursorChanged();
+}
+
+std::optional<DayCursorMark> ChartView::dayCursorMark() const {
+    return DayCursorMarkAt(dayCursor_, geometry_, store_, settings);
+}
+
+void ChartView::dayCursorMoved() {
+    host_.dayCursorChanged();
+    if (std::unique_ptr<platform::Canvas> canvas = host_.clientCanvas()) paintDayCursorReadOut(*canvas);
+}
+
+void ChartView::paintDayCursorReadOut(platform::Canvas& canvas) {
+    if (!readOutAllowed()) return;
+    const std::optional<ReadOutHit> hit = DayCursorHit(dayCursor_, geometry_, store_, settings);
+    if (hit) drawReadOut(canvas, *hit, true);
 }
 
 void ChartView::leftButtonDown(int x, int y) {

@@ -6,6 +6,7 @@
 // The Qt view widget owns one and forwards its events to it.
 
 #include <memory>
+#include <optional>
 
 #include "platform/canvas.h"
 #include "platform/wait_cursor.h"
@@ -34,6 +35,14 @@ public:
     // A canvas on the client area for drawing outside a paint (the read-out);
     // null when there is none.
     virtual std::unique_ptr<platform::Canvas> clientCanvas() = 0;
+    // The read-out now shows these texts (for assistive tools); fromKeyboard
+    // when the day cursor moved it rather than the mouse.
+    virtual void readOutChanged(const ReadOutTexts& texts, bool fromKeyboard) {
+        (void)texts;
+        (void)fromKeyboard;
+    }
+    // The keyboard's day cursor appeared, moved or went.
+    virtual void dayCursorChanged() {}
 };
 
 class ChartView final : public DataFileView {
@@ -54,6 +63,22 @@ public:
     void paint(platform::Canvas& canvas);
 
     void mouseMove(int x, int y);
+    // The keyboard: the close-up window moved as by the scroll bar (through
+    // horizontalScroll); the day cursor moved by days or height steps or to
+    // the other pane, its read-out drawn as the mouse's is. The cursor stays
+    // hidden until one of these moves it and goes when the mouse draws a
+    // read-out or a file is read.
+    void key(ChartKey key);
+    void moveDayCursor(int days);
+    void moveDayCursorHeight(int steps);
+    void switchDayCursorPane();
+    void hideDayCursor();
+    const DayCursor& dayCursor() const { return dayCursor_; }
+    // Where the window draws the cursor; none while it is hidden.
+    std::optional<DayCursorMark> dayCursorMark() const;
+    // The cursor's read-out on a canvas of the client area, for a paint that
+    // has just drawn over it; nothing while it is hidden.
+    void paintDayCursorReadOut(platform::Canvas& canvas);
     void leftButtonDown(int x, int y);
     void rightButtonDown(int x, int y);
     void horizontalScroll(int code, int position);
@@ -68,7 +93,10 @@ public:
 
     // DataFileView.
     PointArray& points() override { return points_; }
-    void setJustLoaded() override { justLoaded = true; }
+    void setJustLoaded() override {
+        justLoaded = true;
+        hideDayCursor();
+    }
     void recordsChanged() override;
     bool updateScrollBar(int rangeMax) override;
     void invalidateAll() override;
@@ -81,6 +109,11 @@ private:
     PointArray points_;
     ChartGeometry geometry_;
     bool scrollOwnerKnown_ = false;
+    DayCursor dayCursor_;
+
+    bool readOutAllowed() const;
+    void drawReadOut(platform::Canvas& canvas, const ReadOutHit& hit, bool fromKeyboard);
+    void dayCursorMoved();
 };
 
 }  // namespace plotter

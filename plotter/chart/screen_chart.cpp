@@ -153,15 +153,8 @@ void CentredTitle(Canvas& canvas, const std::string& text, const Rect& closeupRe
 }
 
 void DrawTitles(Canvas& canvas, const ScreenChartInput& in, const Layout& f, const Rect& closeupRect) {
-    const RecordStore& store = in.store;
-    const PlotSettings& settings = in.settings;
-    CentredTitle(canvas,
-                 Title(settings, DateOf(store, 0), DateOf(store, store.lastIndex), store.lastIndex + 1),
-                 closeupRect, f.s - 20);
-    const int first = store.closeEnd - settings.CloseDays;
-    CentredTitle(canvas,
-                 Title(settings, DateOf(store, first), DateOf(store, store.closeEnd), settings.CloseDays),
-                 closeupRect, f.B - 25);
+    CentredTitle(canvas, OverallPaneTitle(in.store, in.settings), closeupRect, f.s - 20);
+    CentredTitle(canvas, CloseupPaneTitle(in.store, in.settings), closeupRect, f.B - 25);
 }
 
 void DrawOverallGrid(Canvas& canvas, const ScreenChartInput& in, const Rect& pane) {
@@ -340,6 +333,15 @@ void PaintScreenChart(Canvas& canvas, const ScreenChartInput& in, PointArray& po
     // 13. Leave the canvas with the pen and brush it came with.
     canvas.selectBrush(oldBrush);
     canvas.selectPen(oldPen);
+}
+
+std::string OverallPaneTitle(const RecordStore& store, const PlotSettings& settings) {
+    return Title(settings, DateOf(store, 0), DateOf(store, store.lastIndex), store.lastIndex + 1);
+}
+
+std::string CloseupPaneTitle(const RecordStore& store, const PlotSettings& settings) {
+    const int first = store.closeEnd - settings.CloseDays;
+    return Title(settings, DateOf(store, first), DateOf(store, store.closeEnd), settings.CloseDays);
 }
 
 }  // namespace plotter

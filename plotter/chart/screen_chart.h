@@ -8,6 +8,8 @@
 // navigation work from. It knows nothing of the window: the scroll bar and
 // the view's flags are the caller's.
 
+#include <string>
+
 #include "platform/canvas.h"
 #include "plotter/chart/chart_geometry.h"
 #include "plotter/chart/drawing_resources.h"
@@ -28,6 +30,11 @@ struct ScreenChartInput {
 // The split between the panes for a client area of that height: the overall
 // pane's share CloseScrn percent, with the factor 0.0098.
 int SplitLine(int clientHeight, int closeScrn);
+
+// The titles the paint writes above the overall pane and below the
+// close-up pane (with at least one record loaded).
+std::string OverallPaneTitle(const RecordStore& store, const PlotSettings& settings);
+std::string CloseupPaneTitle(const RecordStore& store, const PlotSettings& settings);
 
 // Paints the whole chart. geometry's rectangles are always rewritten; its
 // scales only when lastIndex > 0; its read-out positions only when, in

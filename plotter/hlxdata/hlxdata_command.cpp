@@ -11,6 +11,7 @@
 #include "plotter/core/data_age.h"
 #include "plotter/core/data_file.h"
 #include "plotter/core/message_texts.h"
+#include "plotter/core/project_version.h"
 #include "plotter/core/plot_settings.h"
 #include "plotter/core/record_store.h"
 #include "plotter/hlxdata/averages_csv.h"
@@ -188,7 +189,10 @@ std::string usageText() {
            "Exit status: 0 success, 1 the file could not be used, 2 usage error.\n";
 }
 
-std::string versionText() { return "hlxdata, HELIOX Solar Data Plot Utility Version 2.02w\n"; }
+std::string versionText() {
+    return std::string("hlxdata ") + plotter::kProjectVersion +
+           ", HELIOX Solar Data Plot Utility Version 2.02w\n";
+}
 
 int runHlxdata(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     for (const std::string& arg : args) {

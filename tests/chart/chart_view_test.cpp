@@ -336,5 +336,121 @@ TEST_F(ChartViewTest, InvalidateAllGoesToTheWindow) {
     EXPECT_EQ(host.calls, Calls{"invalidateAll"});
 }
 
+// Each key sends the scroll code of the bar's part it stands for, so the
+// window moves exactly as the bar would move it, thumb included.
+TEST_F(ChartViewTest, KeysMoveTheWindowByTheScrollBarsCodes) {
+    const struct {
+        const char* name;
+        ChartKey key;
+        int from;
+        int to;  // -1: nothing happens
+    } cases[] = {
+        {"line left", ChartKey::LineLeft, 600, 599},
+        {"line left at the start", ChartKey::LineLeft, 252, -1},
+        {"line right", ChartKey::LineRight, 600, 601},
+        {"line right at the end", ChartKey::LineRight, 999, -1},
+        {"page left", ChartKey::PageLeft, 600, 348},
+        {"page right stops at the end", ChartKey::PageRight, 900, 999},
+        {"start", ChartKey::Start, 600, 252},
+        {"end", ChartKey::End, 600, 999},
+    };
+    Load(1000);
+    view.settings.PanDays = 252;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        store.closeEnd = static_cast<std::int16_t>(c.from);
+        host.calls.clear();
+        view.key(c.key);
+        if (c.to < 0) {
+            EXPECT_EQ(store.closeEnd, c.from);
+            EXPECT_EQ(host.calls, Calls{});
+        } else {
+            EXPECT_EQ(store.closeEnd, c.to);
+            EXPECT_EQ(host.calls.back(), "pos " + std::to_string(c.to - 252) + " redraw");
+        }
+    }
+}
+
+// A file no longer than the window: Home and End keep it on the whole file.
+TEST_F(ChartViewTest, HomeAndEndOnAFileNoLongerThanTheWindow) {
+    Load(100);
+    ASSERT_EQ(view.settings.CloseDays, 99);
+    for (const ChartKey key : {ChartKey::Start, ChartKey::End, ChartKey::PageLeft, ChartKey::LineRight}) {
+        view.key(key);
+        EXPECT_EQ(store.closeEnd, 99);
+    }
+}
+
+// The day cursor counts the close-up pane's days from the window's first,
+// stays inside its pane, and keeps the record when it changes panes where
+// the other pane shows it (else the nearest day that pane shows).
+TEST(DayCursor, StaysInItsPaneAndKeepsItsDayAcrossPanes) {
+    RecordStore store;
+    testing::FillStore(store, std::vector<testing::Day>(1000, testing::Day{50, 100.0}));
+    PlotSettings settings;
+    settings.CloseDays = 252;
+    store.closeEnd = 600;
+    DayCursor cursor;
+    auto record = [&] { return DayCursorRecord(cursor, store, settings); };
+    MoveDayCursor(cursor, -1, store, settings);  // shown on the last day
+    EXPECT_TRUE(cursor.shown);
+    EXPECT_EQ(record(), 600);
+    MoveDayCursor(cursor, 7, store, settings);  // not past the pane's end
+    EXPECT_EQ(record(), 600);
+    MoveDayCursor(cursor, -1000, store, settings);
+    EXPECT_EQ(record(), 348);
+    store.closeEnd = 700;  // the window moves under it
+    EXPECT_EQ(record(), 448);
+    SwitchDayCursorPane(cursor, store, settings);
+    EXPECT_EQ(cursor.pane, ChartPane::Overall);
+    EXPECT_EQ(record(), 448);
+    MoveDayCursor(cursor, -448, store, settings);
+    EXPECT_EQ(record(), 0);
+    SwitchDayCursorPane(cursor, store, settings);  // day 0 is not in the window
+    EXPECT_EQ(cursor.pane, ChartPane::Closeup);
+    EXPECT_EQ(record(), 448);
+    MoveDayCursorHeight(cursor, 100);
+    EXPECT_EQ(cursor.heightStep, kDayCursorHeightSteps);
+    MoveDayCursorHeight(cursor, -100);
+    EXPECT_EQ(cursor.heightStep, 0);
+
+    // Hidden, or with fewer than two records, it reads nothing.
+    DayCursor hidden;
+    EXPECT_FALSE(DayCursorHit(hidden, ChartGeometry{}, store, settings).has_value());
+    RecordStore one;
+    testing::FillStore(one, std::vector<testing::Day>(1, testing::Day{50, 100.0}));
+    EXPECT_FALSE(DayCursorMarkAt(cursor, ChartGeometry{}, one, settings).has_value());
+}
+
+TEST(DayCursor, SpeaksTheReadOutWithItsLabels) {
+    const ReadOutTexts texts{"10/12/09   ", "0    ", "70.1     ", "350    "};
+    EXPECT_EQ(SpokenReadOut(texts), "Date 10/12/09, Sun spots 0, Solar flux 70.1, Cursor value 350");
+    EXPECT_EQ(SpokenReadOut(ReadOutTexts{" 1/02/95   ", "", "", "-3    "}),
+              "Date 1/02/95, Sun spots , Solar flux , Cursor value -3");
+}
+
+// The cursor's read-out reads the very record under it, even where the
+// overall pane has several days to a pixel, and the mouse hides it.
+TEST_F(ChartViewTest, TheDayCursorReadsItsOwnRecordAndTheMouseHidesIt) {
+    std::vector<Day> days;
+    for (int i = 0; i < 3000; ++i) days.push_back(Day{static_cast<std::int16_t>(i % 200), 100.0});
+    Load(days);
+    view.paint(screen);
+    ASSERT_LT(view.geometry().overallXScale, 1.0);
+    view.switchDayCursorPane();  // Tab: shown in the overall pane
+    for (int day = 0; day < 5; ++day) {
+        SCOPED_TRACE(day);
+        const std::vector<op::TextOut> texts = ReadOutTexts();
+        ASSERT_GE(texts.size(), 4u);
+        EXPECT_EQ(texts[texts.size() - 3].text, std::to_string(day % 200) + "    ");
+        view.moveDayCursor(1);
+    }
+    EXPECT_TRUE(view.dayCursorMark().has_value());
+    const platform::Rect closeup = view.geometry().closeupRect;
+    view.mouseMove((closeup.left + closeup.right) / 2, closeup.top + 5);
+    EXPECT_FALSE(view.dayCursor().shown);
+    EXPECT_FALSE(view.dayCursorMark().has_value());
+}
+
 }  // namespace
 }  // namespace plotter

@@ -11,6 +11,7 @@
 #include "plotter/app/help_window.h"
 #include "plotter/app/command_line.h"
 #include "plotter/app/system_figures.h"
+#include "plotter/core/project_version.h"
 #include "tests/support/run_program.h"
 
 namespace {
@@ -58,6 +59,22 @@ TEST(AboutBox, HasItsFixedTextsAndTheSizeOfItsTemplate) {
     EXPECT_EQ(about.size(), about.dialogRect(0, 0, 211, 142).size());
     // The OK button lies right of the first frame, as in the template.
     EXPECT_EQ(about.findChild<QPushButton*>("1")->geometry(), about.dialogRect(167, 20, 38, 14));
+}
+
+// The notice and terms are ours: they say what LICENSE says (MIT) and give
+// the release the build defines; the titles keep their historic versions.
+TEST(AboutBox, ItsNoticeAndVersionAgreeWithLicenseAndBuild) {
+    CAboutDlg about(nullptr, AboutFigures{});
+    EXPECT_EQ(labelText(about, "notice"),
+              QString("Release %1, MIT License").arg(plotter::kProjectVersion));
+    for (auto* label : about.findChildren<QLabel*>()) {
+        EXPECT_FALSE(label->text().contains("non-commercial")) << label->text().toStdString();
+    }
+    const std::string license = testsupport::readText(HLX_SOURCE_DIR "/LICENSE");
+    EXPECT_EQ(license.rfind("MIT License", 0), 0u);
+    EXPECT_EQ(std::string(versionText()).rfind(std::string("hlx202w ") + plotter::kProjectVersion + ", ", 0),
+              0u)
+        << versionText();
 }
 
 TEST(HelpWindow, EscapeClosesIt) {
@@ -128,6 +145,66 @@ TEST(CommandLine, TakesOurOptionsFirstAndTheRestWhole) {
     }
 }
 
+// Qt's own options go to Qt, with their values and in their order, and
+// never into the data file's path; anything else with a '-' stays refused.
+TEST(CommandLine, QtOptionsAreKeptForQtAndOthersRefused) {
+    const struct {
+        std::vector<std::string> args;
+        bool ok;
+        std::vector<std::string> qt;
+        std::string path;
+    } rows[] = {
+        {{"-style", "fusion", "d.dat"}, true, {"-style", "fusion"}, "d.dat"},
+        {{"-style=fusion", "-reverse", "d.dat"}, true, {"-style=fusion", "-reverse"}, "d.dat"},
+        {{"-platformtheme", "gtk3", "-geometry", "800x600+10+10"},
+         true,
+         {"-platformtheme", "gtk3", "-geometry", "800x600+10+10"},
+         ""},
+        {{"--render", "o.png", "-reverse", "d.dat"}, true, {"-reverse"}, "d.dat"},
+        {{"-reverse", "--", "-style"}, true, {"-reverse"}, "-style"},
+        {{"d.dat", "-reverse"}, true, {}, "d.dat -reverse"},
+        {{"-style"}, false, {}, ""},
+        {{"-styles", "x"}, false, {}, ""},
+        {{"-Reverse"}, false, {}, ""},
+        {{"--reverse"}, false, {}, ""},
+    };
+    for (const auto& row : rows) {
+        std::string joined;
+        for (const auto& a : row.args) joined += "[" + a + "]";
+        SCOPED_TRACE(joined);
+        const CommandLineParse parsed = parseCommandLine(row.args);
+        ASSERT_EQ(parsed.line.has_value(), row.ok) << parsed.error;
+        if (!row.ok) continue;
+        EXPECT_EQ(parsed.line->qtArguments, row.qt);
+        EXPECT_EQ(parsed.line->dataFilePath, row.path);
+    }
+}
+
+// A raster output is refused past 100 megapixels before anything is drawn;
+// vector outputs keep every size the canvas can take.
+TEST(CommandLine, RasterOutputsHaveAPixelCap) {
+    const struct {
+        std::vector<std::string> args;
+        bool ok;
+    } rows[] = {
+        {{"--render", "o.png", "--size", "10000x10000"}, true},
+        {{"--render", "o.png", "--size", "10000x10001"}, false},
+        {{"--render", "o.png", "--size", "32767x32767"}, false},
+        {{"--export", "o.png", "--size", "32767x3051"}, true},
+        {{"--export", "o.PNG", "--size", "32767x3052"}, false},
+        {{"--export", "o.svg", "--size", "32767x32767"}, true},
+        {{"--export", "o.pdf", "--size", "32767x32767"}, true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.args[1] + " " + row.args[3]);
+        const CommandLineParse parsed = parseCommandLine(row.args);
+        EXPECT_EQ(parsed.line.has_value(), row.ok) << parsed.error;
+        if (!row.ok) {
+            EXPECT_NE(parsed.error.find("100 megapixels"), std::string::npos);
+        }
+    }
+}
+
 TEST(CommandLine, HelpAndVersionAreSeenBeforeAnythingElse) {
     EXPECT_TRUE(parseCommandLine({"--help"}).line->help);
     EXPECT_TRUE(parseCommandLine({"-h", "d.dat"}).line->help);
@@ -156,6 +233,9 @@ TEST(CommandLine, OwnOptionsEndTheProgramWithoutADisplay) {
         {{"--version"}, 0, false, false, versionText()},
         {{"--bogus"}, 2, false, true, ""},
         {{"--render", "o.png", "--size"}, 2, false, true, ""},
+        {{"--render", "o.png", "--size", "32767x32767"}, 2, false, true, ""},
+        {{"--export", "-"}, 2, false, true, ""},
+        {{"-"}, 2, false, true, ""},
     };
     for (const auto& display : displays) {
         for (const auto& row : rows) {

@@ -57,9 +57,15 @@ constexpr ItemRow kItems[] = {
     {57664, "&About HLX202W..."},
 };
 
+// The text a menu shows: the action's, and its key after a tab.
+QString shownText(const QAction* a) {
+    return a->shortcut().isEmpty() ? a->text()
+                                   : a->text() + "\t" + a->shortcut().toString(QKeySequence::NativeText);
+}
+
 QStringList titles(const QList<QAction*>& actions) {
     QStringList out;
-    for (QAction* a : actions) out << (a->isSeparator() ? QString("-") : a->text());
+    for (QAction* a : actions) out << (a->isSeparator() ? QString("-") : shownText(a));
     return out;
 }
 
@@ -76,7 +82,7 @@ TEST_F(AppTest, EveryMenuItemHasItsTextAndIdAsObjectName) {
         SCOPED_TRACE(row.id);
         auto* action = frame().findChild<QAction*>(QString::number(row.id));
         ASSERT_NE(action, nullptr);
-        EXPECT_EQ(action->text(), QString::fromUtf8(row.text));
+        EXPECT_EQ(shownText(action), QString::fromUtf8(row.text));
         EXPECT_EQ(action, frame().menuAction(row.id));
     }
 }

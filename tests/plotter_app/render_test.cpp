@@ -1,6 +1,7 @@
 // hlx202w --render: the chart as the window paints it, in a PNG, and the
 // program's exit codes.
 
+#include <QBuffer>
 #include <QImage>
 #include <sys/stat.h>
 #include <filesystem>
@@ -119,6 +120,84 @@ TEST_F(AppTest, ThePngIsSavedWithoutHangingOrReplacingWhatItMustNot) {
     EXPECT_TRUE(fs::is_symlink(dir.file("link.png")));
     QImage image;
     EXPECT_TRUE(image.load(QString::fromStdString(dir.file("target.png"))));
+}
+
+QByteArray qtPng(const QImage& image) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    // What --render and --export wrote before: Qt's writer at zlib level 1.
+    EXPECT_TRUE(image.save(&buffer, "PNG", 89));
+    return bytes;
+}
+
+// The program's PNGs hold the chart's pixels exactly, in files no larger
+// than Qt's own writer made of the same charts.
+TEST_F(AppTest, ThePngsHoldTheChartsPixelsInNoLargerFiles) {
+    writeSettings();
+    const struct {
+        int days;
+        int width, height;
+    } rows[] = {{300, 640, 480}, {5000, 1280, 960}, {20000, 1600, 900}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::to_string(row.days) + " days at " + std::to_string(row.width));
+        const std::string data = writeData("r.dat", row.days);
+        const std::string size = std::to_string(row.width) + "x" + std::to_string(row.height);
+        CommandLine line;
+        line.dataFilePath = data;
+        line.width = row.width;
+        line.height = row.height;
+        platform::ScriptedMessageBoxes renderBoxes;
+        const RenderResult chart = renderChart(line, renderBoxes);
+        ASSERT_EQ(chart.exitCode, kRenderOk);
+
+        ASSERT_EQ(runProgram(HLX202W_PROGRAM, {"--render", "out.png", "--size", size, "r.dat"}).exitCode, 0);
+        const std::string render = testsupport::readText(dir.file("out.png"));
+        QImage decoded;
+        ASSERT_TRUE(decoded.loadFromData(QByteArray::fromStdString(render), "PNG"));
+        EXPECT_EQ(decoded.convertToFormat(QImage::Format_RGB32), chart.image);
+        EXPECT_LE(qsizetype(render.size()), qtPng(chart.image).size());
+
+        ASSERT_EQ(runProgram(HLX202W_PROGRAM, {"--export", "out.png", "--size", size, "r.dat"}).exitCode, 0);
+        const std::string exported = testsupport::readText(dir.file("out.png"));
+        ASSERT_TRUE(decoded.loadFromData(QByteArray::fromStdString(exported), "PNG"));
+        EXPECT_LE(qsizetype(exported.size()), qtPng(decoded).size());
+    }
+}
+
+// "-" is standard output for --render and --print and standard input for
+// the data file; no file named "-" is ever written.
+TEST_F(AppTest, ADashIsStandardOutputAndStandardInput) {
+    writeSettings();
+    const std::string data = writeData("r.dat", 200);
+    const struct {
+        std::vector<std::string> args;
+        bool fromStdin;
+        const char* magic;
+    } rows[] = {
+        {{"--render", "-", "--size", "320x200", "r.dat"}, false, "\x89PNG"},
+        {{"--render", "-", "--size", "320x200", "-"}, true, "\x89PNG"},
+        {{"--print", "-", "r.dat"}, false, "%PDF"},
+        {{"--print", "-", "-"}, true, "%PDF"},
+        {{"--export", "o.svg", "-"}, true, nullptr},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.args[0] + " " + row.args.back());
+        testsupport::ProgramSetup setup;
+        if (row.fromStdin) setup.stdinPath = data;
+        const ProgramRun run = runProgram(HLX202W_PROGRAM, row.args, setup);
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        if (row.magic) {
+            EXPECT_EQ(run.out.substr(0, std::string(row.magic).size()), row.magic);
+        }
+        EXPECT_FALSE(fs::exists(dir.file("-")));
+    }
+    QImage image;
+    const ProgramRun run = runProgram(HLX202W_PROGRAM, {"--render", "-", "--size", "320x200", "r.dat"});
+    ASSERT_TRUE(image.loadFromData(reinterpret_cast<const uchar*>(run.out.data()),
+                                   static_cast<int>(run.out.size()), "PNG"));
+    EXPECT_EQ(image.size(), QSize(320, 200));
+    EXPECT_NE(testsupport::readText(dir.file("o.svg")).find("<svg"), std::string::npos);
 }
 
 }  // namespace

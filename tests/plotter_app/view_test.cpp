@@ -1,15 +1,20 @@
 // The view window: the read-out drawn into the back buffer, clicks and the
 // frame's scroll bar moving the close-up window, and repaint requests.
 
+#include <QAccessible>
 #include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QWheelEvent>
 #include <functional>
 #include <QScrollBar>
+#include <QRegularExpression>
 #include <QTest>
 
 #include "app_fixture.h"
 #include "plotter/app/command_ids.h"
+#include "plotter/chart/chart_navigator.h"
 
 namespace apptest {
 namespace {
@@ -226,6 +231,187 @@ TEST_F(ViewTest, OpenReadsTheChosenFileAndRepaintsEverything) {
     view().repaint();
     EXPECT_NE(before, view().backBuffer());
     EXPECT_EQ(frame().scrollBar().maximum(), 899 - 252);
+}
+
+// The keys move the close-up window by the scroll bar's own codes, so the
+// thumb keeps standing for the window's first record.
+TEST_F(ViewTest, TheChartsKeysMoveTheWindowAsTheScrollBarDoes) {
+    startWith(1000, "CloseDays=252\r\nPanDays=252\r\n");
+    EXPECT_EQ(view().focusPolicy(), Qt::StrongFocus);
+    EXPECT_EQ(frame().centralWidget()->focusProxy(), &view());
+    QScrollBar& bar = frame().scrollBar();
+    const struct {
+        Qt::Key key;
+        int closeEnd;
+    } steps[] = {
+        {Qt::Key_Home, 252}, {Qt::Key_Right, 253},   {Qt::Key_Left, 252},  {Qt::Key_Left, 252},
+        {Qt::Key_PageDown, 504}, {Qt::Key_PageUp, 252}, {Qt::Key_PageUp, 252}, {Qt::Key_End, 999},
+        {Qt::Key_Right, 999}, {Qt::Key_PageUp, 747},  {Qt::Key_F6, 747},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(QKeySequence(step.key).toString().toStdString());
+        QTest::keyClick(&view(), step.key);
+        EXPECT_EQ(store().closeEnd, step.closeEnd);
+        EXPECT_EQ(bar.value(), store().closeEnd - settings().CloseDays);
+        EXPECT_GE(store().closeEnd, settings().CloseDays);
+        EXPECT_LE(store().closeEnd, store().lastIndex);
+    }
+    // None of them shows the day cursor; F6 stays the accelerator's no-op.
+    EXPECT_FALSE(session().chart().dayCursor().shown);
+}
+
+// The expected read-out of a record, as a screen reader gets it.
+QString spokenFor(const plotter::RecordStore& store, int record, int cursorValue) {
+    plotter::SolarRecord r;
+    EXPECT_TRUE(store.readRecord(record, r));
+    return QStringLiteral("Read-out: ") +
+           QString::fromStdString(plotter::SpokenReadOut(plotter::FormatReadOut(r, cursorValue)));
+}
+
+// Shift+Left/Right walk the day cursor day by day (Ctrl a week) through its
+// pane, every day of it even where a pane has more days than pixels; Tab
+// takes it to the other pane on the same day. The read-out shows each day
+// as the mouse would, and tells assistive tools.
+TEST_F(ViewTest, TheDayCursorReadsEveryDayOfEitherPane) {
+    startWith(1000, "CloseDays=252\r\nPanDays=252\r\n");
+    ASSERT_LT(geometry().overallXScale, 1.0);  // more days than pixels
+    // The grabs below compare the chart alone, without the old data's notice.
+    if (QWidget* notice = view().findChild<QWidget*>(QStringLiteral("staleDataNotice")))
+        notice->hide();
+    const plotter::ChartView& chart = session().chart();
+    EXPECT_FALSE(chart.dayCursor().shown);
+    const QImage chartOnly = view().backBuffer().copy();
+    auto record = [&] { return plotter::DayCursorRecord(chart.dayCursor(), store(), settings()); };
+    auto value = [&] {
+        return plotter::DayCursorHit(chart.dayCursor(), geometry(), store(), settings())->cursorValue;
+    };
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+        plotter::ChartPane pane;
+        int record;
+    } steps[] = {
+        {Qt::Key_Right, Qt::ShiftModifier, plotter::ChartPane::Closeup, 747},  // shown on the first day
+        {Qt::Key_Right, Qt::ShiftModifier, plotter::ChartPane::Closeup, 748},
+        {Qt::Key_Right, Qt::ShiftModifier | Qt::ControlModifier, plotter::ChartPane::Closeup, 755},
+        {Qt::Key_Left, Qt::ShiftModifier, plotter::ChartPane::Closeup, 754},
+        {Qt::Key_Tab, Qt::NoModifier, plotter::ChartPane::Overall, 754},
+        {Qt::Key_Right, Qt::ShiftModifier, plotter::ChartPane::Overall, 755},
+        {Qt::Key_Right, Qt::ShiftModifier, plotter::ChartPane::Overall, 756},
+        {Qt::Key_Left, Qt::ShiftModifier | Qt::ControlModifier, plotter::ChartPane::Overall, 749},
+        {Qt::Key_Backtab, Qt::ShiftModifier, plotter::ChartPane::Closeup, 749},
+        {Qt::Key_Left, Qt::ShiftModifier | Qt::ControlModifier, plotter::ChartPane::Closeup, 747},  // the pane's first day
+        {Qt::Key_Up, Qt::ShiftModifier, plotter::ChartPane::Closeup, 747},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(QKeySequence(step.key | step.mods).toString().toStdString());
+        QTest::keyClick(&view(), step.key, step.mods);
+        EXPECT_TRUE(chart.dayCursor().shown);
+        EXPECT_EQ(chart.dayCursor().pane, step.pane);
+        EXPECT_EQ(record(), step.record);
+        EXPECT_EQ(view().readOut().accessibleName(), spokenFor(store(), step.record, value()));
+        EXPECT_EQ(view().accessibleDescription(),
+                  view().readOut().accessibleName().mid(QStringLiteral("Read-out: ").size()));
+    }
+    // The window moving under it keeps the cursor at its place in the pane.
+    QTest::keyClick(&view(), Qt::Key_Right);  // at the end: nothing
+    QTest::keyClick(&view(), Qt::Key_PageUp);
+    EXPECT_EQ(record(), 747 - 252);
+    // The read-out is in the chart; the cursor's line only on the screen.
+    view().repaint();
+    const std::optional<plotter::DayCursorMark> mark = chart.dayCursorMark();
+    ASSERT_TRUE(mark.has_value());
+    const QImage shown = view().grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage& buffer = view().backBuffer();
+    int marked = 0;
+    for (int y = mark->pane.top; y < mark->pane.bottom; ++y)
+        marked += shown.pixel(mark->x, y) != buffer.pixel(mark->x, y);
+    EXPECT_GT(marked, (mark->pane.bottom - mark->pane.top) / 4);
+    const int row = geometry().closeupLabelY;
+    EXPECT_NE(rows(chartOnly, row, row + 14), rows(buffer, row, row + 14));
+    // The chart itself has no trace of it: the same without the cursor.
+    const QImage withCursor = buffer.copy();
+    session().chart().hideDayCursor();
+    session().chart().invalidateAll();
+    view().repaint();
+    EXPECT_EQ(rows(withCursor, mark->pane.top, mark->pane.bottom + 1),
+              rows(view().backBuffer(), mark->pane.top, mark->pane.bottom + 1));
+    EXPECT_EQ(view().grab().toImage().convertToFormat(QImage::Format_RGB32), view().backBuffer());
+    // The mouse takes the read-out back, as it always has.
+    QTest::keyClick(&view(), Qt::Key_Right, Qt::ShiftModifier);
+    ASSERT_TRUE(chart.dayCursor().shown);
+    QTest::mouseMove(&view(), centre(geometry().overallRect));
+    EXPECT_FALSE(chart.dayCursor().shown);
+    EXPECT_FALSE(chart.dayCursorMark().has_value());
+}
+
+// Reading a new file hides the cursor; without the read-out (Position Data
+// off) its keys do nothing, as the mouse does nothing then.
+TEST_F(ViewTest, TheDayCursorGoesWithTheFileAndTheReadOut) {
+    startWith(400);
+    QTest::keyClick(&view(), Qt::Key_Right, Qt::ShiftModifier);
+    ASSERT_TRUE(session().chart().dayCursor().shown);
+    session().chart().setJustLoaded();
+    EXPECT_FALSE(session().chart().dayCursor().shown);
+    settings().PosdataON = 0;
+    session().chart().justLoaded = false;
+    QTest::keyClick(&view(), Qt::Key_Right, Qt::ShiftModifier);
+    QTest::keyClick(&view(), Qt::Key_Tab);
+    EXPECT_FALSE(session().chart().dayCursor().shown);
+}
+
+QStringList accessibleNamesBelow(QAccessibleInterface* iface) {
+    QStringList names;
+    for (int i = 0; iface && i < iface->childCount(); ++i) {
+        QAccessibleInterface* child = iface->child(i);
+        if (!child) continue;
+        names << child->text(QAccessible::Name);
+        names << accessibleNamesBelow(child);
+    }
+    return names;
+}
+
+// What a screen reader finds: the panes by their titles, the read-out
+// announced with its labels, and menu items
+// named without the key (which is their accelerator, not part of the name).
+TEST_F(ViewTest, AssistiveToolsFindThePanesTheReadOutAndPlainMenuNames) {
+    startWith(1000, "CloseDays=252\r\n");
+    QAccessibleInterface* chart = QAccessible::queryAccessibleInterface(&view());
+    ASSERT_NE(chart, nullptr);
+    const QStringList names = accessibleNamesBelow(chart);
+    auto date = [&](int index) {
+        plotter::SolarRecord r;
+        EXPECT_TRUE(store().readRecord(index, r));
+        return std::string(r.dateText());
+    };
+    const QString overall = QString::fromStdString("Solar Data Plot From " + date(0) + " to " +
+                                                   date(999) + " - 1000 Days");
+    EXPECT_TRUE(names.contains(overall)) << names.join(" | ").toStdString();
+    EXPECT_EQ(view().overallPane().accessibleName(), overall);
+    EXPECT_TRUE(view().closeupPane().accessibleName().endsWith(" - 252 Days"));
+    EXPECT_EQ(view().overallPane().geometry().top(), geometry().overallRect.top);
+
+    // (The events a change sends need a running accessibility bridge, which
+    // Qt's offscreen platform lacks: tests/accessibility checks them.)
+    QTest::keyClick(&view(), Qt::Key_Right, Qt::ShiftModifier);
+    const QString spoken = view().readOut().accessibleName();
+    EXPECT_TRUE(QRegularExpression(R"(^Read-out: Date \d\d/\d\d/\d\d, Sun spots \d+, Solar flux \d+\.\d, Cursor value -?\d+$)")
+                    .match(spoken)
+                    .hasMatch())
+        << spoken.toStdString();
+
+    for (QMenu* menu : frame().menuBar()->findChildren<QMenu*>()) {
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(menu);
+        ASSERT_NE(iface, nullptr);
+        for (int i = 0; i < iface->childCount(); ++i) {
+            const QString name = iface->child(i)->text(QAccessible::Name);
+            EXPECT_FALSE(name.contains(QLatin1Char('\t'))) << name.toStdString();
+        }
+    }
+    QMenu* file = frame().menuBar()->actions().front()->menu();
+    QAccessibleInterface* open = QAccessible::queryAccessibleInterface(file)->child(0);
+    EXPECT_EQ(open->text(QAccessible::Name), "Open...");
+    EXPECT_EQ(open->text(QAccessible::Accelerator), "Ctrl+O");
 }
 
 }  // namespace
