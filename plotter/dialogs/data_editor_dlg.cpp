@@ -239,7 +239,6 @@ CDataEditorDlg::CDataEditorDlg(QWidget* parent, const DataEditorContext& context
     list_->setItemDelegate(new TabStopDelegate(units().x(32), list_));
     model_ = new EditorListModel(*list_, list_);
     list_->setModel(model_);
-    list_->installEventFilter(this);
 
     addButton(kIdInsert, "Insert", 9, 233, 62, 14);
     addButton(kIdDelete, "Delete", 76, 233, 62, 14);
@@ -276,18 +275,6 @@ void CDataEditorDlg::buttonClicked(int id) {
         case kIdAdd: editor_->add(); break;
         default: break;
     }
-}
-
-bool CDataEditorDlg::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == list_ && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        // Enter on a line edits it; with none selected it goes on to Done.
-        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && model_->selection() >= 0) {
-            editor_->editSelected();
-            return true;
-        }
-    }
-    return TemplateDialog::eventFilter(watched, event);
 }
 
 bool QtDataEditorWindow::run(const DataEditorContext& context) {
