@@ -403,6 +403,24 @@ void TemplateLayout::placeAgain() {
     }
 }
 
+// The template width a label's text may take: its own, or up to the next
+// control that starts right of it on the same lines (a template may let a
+// label's place run under its neighbour's). Group boxes lie behind the rest.
+int TemplateLayout::textWidthUnits(const Placed& label) const {
+    int width = label.units.width();
+    if (qobject_cast<QLabel*>(label.control.data()) == nullptr) return width;
+    for (const Placed& other : placed_) {
+        if (&other == &label || other.control.isNull() ||
+            qobject_cast<QGroupBox*>(other.control.data()) != nullptr)
+            continue;
+        const QRect& a = label.units;
+        const QRect& b = other.units;
+        const bool sameLines = b.top() < a.top() + a.height() && a.top() < b.top() + b.height();
+        if (sameLines && b.left() > a.left()) width = std::min(width, b.left() - a.left());
+    }
+    return width;
+}
+
 void TemplateLayout::fit(QWidget& window, int widthDu, int heightDu) {
     constexpr double kMostStretch = 2.0;
     // Widths first: a wrapped text needs fewer lines once it is wider.
@@ -411,7 +429,8 @@ void TemplateLayout::fit(QWidget& window, int widthDu, int heightDu) {
         for (const Placed& p : placed_) {
             if (p.control.isNull() || p.units.width() == 0 || p.units.height() == 0) continue;
             const QSize need = textNeed(*p.control);
-            const double room = across ? base_.x(p.units.width()) : base_.y(p.units.height());
+            const double room =
+                across ? base_.x(textWidthUnits(p)) : base_.y(p.units.height());
             const int wanted = across ? need.width() : need.height();
             if (room > 0 && wanted > 0) stretch = std::max(stretch, wanted / room);
         }

@@ -88,6 +88,7 @@ private:
         QRect units;
     };
     void placeAgain();
+    int textWidthUnits(const Placed& label) const;
 
     platform::DialogUnits base_;
     double stretchX_ = 1.0;

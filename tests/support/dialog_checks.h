@@ -65,6 +65,17 @@ inline std::vector<std::string> clippedTexts(QWidget& window) {
                 label->text());
             if (need.width() > room.width() || need.height() > room.height())
                 fault(w, "needs " + sizeText(need.size()) + ", has " + sizeText(room));
+            // Nor may it run into the control that starts right of it.
+            for (QWidget* other : window.findChildren<QWidget*>()) {
+                if (other == w || other->parentWidget() != w->parentWidget() ||
+                    !other->isVisibleTo(&window) || qobject_cast<QGroupBox*>(other) != nullptr)
+                    continue;
+                const QRect a = w->geometry();
+                const QRect b = other->geometry();
+                const bool sameLines = b.top() <= a.bottom() && a.top() <= b.bottom();
+                if (sameLines && b.left() > a.left() && a.left() + need.width() > b.left())
+                    fault(w, "runs into " + describe(other));
+            }
         } else if (qobject_cast<QCheckBox*>(w) != nullptr ||
                    qobject_cast<QRadioButton*>(w) != nullptr) {
             const QSize need = w->sizeHint();
