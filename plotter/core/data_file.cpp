@@ -689,16 +689,20 @@ bool upgradeDataFile(DataFileContext& ctx) {
     if (!old.open(ctx.dataFilePath)) return fail("It could not be read.");
 
     // The original is kept beside it, as it was, unless a copy is there
-    // already (an earlier conversion's, which is the older one).
+    // already (an earlier conversion's, which is the older one). A name
+    // taken by what is no file is no copy: then nothing is converted.
     const std::string keptPath = ctx.dataFilePath + ".v1";
     std::error_code statusError;
     const bool keepOriginal =
         !std::filesystem::exists(std::filesystem::symlink_status(keptPath, statusError));
     platform::SafeFileWriter kept;
-    auto keptFailed = [&] {
-        return fail("Its Original Could Not Be Kept As\n" + keptPath + "\n" + kept.error());
+    auto keptFailed = [&](const std::string& reason) {
+        return fail("Its Original Could Not Be Kept As\n" + keptPath + "\n" + reason);
     };
-    if (keepOriginal && !kept.begin(keptPath)) return keptFailed();
+    if (!keepOriginal &&
+        !std::filesystem::is_regular_file(std::filesystem::status(keptPath, statusError)))
+        return keptFailed("That Name Is Taken By What Is Not A File.");
+    if (keepOriginal && !kept.begin(keptPath)) return keptFailed(kept.error());
 
     // Every complete line is copied unchanged behind the identification, its
     // line end made CR LF. A last line without a line end is kept as it is,
@@ -717,7 +721,7 @@ bool upgradeDataFile(DataFileContext& ctx) {
         if (n < 0) return fail(old.errorText());
         if (n == 0) break;
         if (keepOriginal && !kept.write(std::string_view(block, static_cast<std::size_t>(n))))
-            return keptFailed();
+            return keptFailed(kept.error());
         for (long i = 0; i < n; ++i) {
             const char c = block[i];
             if (carriageReturn) {
@@ -739,7 +743,7 @@ bool upgradeDataFile(DataFileContext& ctx) {
         out.clear();
     }
     if (carriageReturn) out += '\r';
-    if (keepOriginal && !kept.commit()) return keptFailed();
+    if (keepOriginal && !kept.commit()) return keptFailed(kept.error());
     if (!writer.write(out) || !writer.commit()) return fail(writer.error());
     ctx.cursor.showArrow();
     return true;

@@ -134,6 +134,30 @@ TEST_F(UpgradeTest, AnExistingCopyIsNotReplaced) {
     EXPECT_EQ(fileText().rfind(std::string(kIdLine) + "\r\nOld heading\r\n", 0), 0u);
 }
 
+// A name taken by a folder (or a link to nothing) holds no copy: the file
+// is not converted and the user is told why.
+TEST_F(UpgradeTest, NoConversionWhereTheCopysNameIsTakenByNoFile) {
+    for (const bool folder : {true, false}) {
+        SCOPED_TRACE(folder ? "folder" : "dangling link");
+        std::filesystem::remove_all(path + ".v1");
+        if (folder)
+            std::filesystem::create_directory(path + ".v1");
+        else
+            std::filesystem::create_symlink(dir.file("nowhere"), path + ".v1");
+        writeFile(versionOne);
+        boxes.clear();
+        boxes.pushAnswer(IDYES);
+        EXPECT_FALSE(readDataFile(ctx));
+        ASSERT_EQ(boxes.calls().size(), 2u);
+        EXPECT_EQ(boxes.calls()[1].text,
+                  "Could Not Update Data File\n" + path + "\nIts Original Could Not Be Kept As\n" +
+                      path + ".v1\nThat Name Is Taken By What Is Not A File.\n\nThe File Has Not "
+                      "Been Changed.");
+        EXPECT_EQ(fileText(), versionOne);
+        expectEmptyStore();
+    }
+}
+
 TEST_F(UpgradeTest, LinesEndingInCarriageReturnsAloneAreNotLost) {
     // Such a file has no line feed at all: the reader sees one unended line,
     // and the conversion must still keep every byte of it.
