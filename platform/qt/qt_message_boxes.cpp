@@ -1,12 +1,12 @@
 #include "platform/qt/qt_message_boxes.h"
 
 #include <QApplication>
-#include <QEvent>
 #include <QMessageBox>
 #include <QPushButton>
 #include <utility>
 #include <vector>
 
+#include "platform/qt/keyboard_cues.h"
 #include "platform/qt/qt_text.h"
 
 namespace platform {
@@ -65,35 +65,6 @@ int escapeResult(const std::vector<ButtonSpec>& buttons) {
     return 0;
 }
 
-// Keeps a box's keyboard cues on, which Qt clears as the box is shown and
-// activated.
-class KeyboardCues final : public QObject {
-public:
-    explicit KeyboardCues(QWidget& box) : box_(box) { box.installEventFilter(this); }
-    ~KeyboardCues() override { box_.removeEventFilter(this); }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        switch (event->type()) {
-            case QEvent::Show:
-            case QEvent::WindowActivate:
-            case QEvent::ActivationChange:
-            case QEvent::UpdateRequest:
-                if (!box_.testAttribute(Qt::WA_KeyboardFocusChange)) {
-                    box_.setAttribute(Qt::WA_KeyboardFocusChange);
-                    if (QWidget* focused = box_.focusWidget()) focused->update();
-                }
-                break;
-            default:
-                break;
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    QWidget& box_;
-};
-
 }  // namespace
 
 QtMessageBoxes::QtMessageBoxes(std::string applicationTitle, QWidget* owner)
@@ -118,7 +89,7 @@ int QtMessageBoxes::show(std::string_view text, std::string_view caption, unsign
         if (result == onEnter) box.setDefaultButton(static_cast<QPushButton*>(button));
     // The default button shows its focus mark from the start, as the
     // keyboard's user needs it (Qt draws it only after a Tab).
-    KeyboardCues cues(box);
+    keepKeyboardCues(box);
     const int onEscape = escapeResult(buttons);
     for (const auto& [button, result] : made)
         if (result == onEscape) box.setEscapeButton(button);

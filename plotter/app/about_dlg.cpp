@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <filesystem>
 
+#include "platform/qt/keyboard_cues.h"
 #include "plotter/app/system_figures.h"
 #include "plotter/app/app_resources.h"
 #include "plotter/dialogs/template_dialog.h"
@@ -116,7 +117,7 @@ void CAboutDlg::addFrame(int x, int y, int w, int h) {
 
 void CAboutDlg::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    dialogs::showFocusMarks(*this);
+    platform::keepKeyboardCues(*this);
 }
 
 }  // namespace plotter::app

@@ -20,6 +20,7 @@
 #include <charconv>
 
 #include "platform/number_text.h"
+#include "platform/qt/keyboard_cues.h"
 #include "platform/qt/qt_message_boxes.h"
 #include "plotter/res/strings.h"
 
@@ -170,55 +171,6 @@ void applyDialogLook(QWidget& widget, bool look3D) {
 }
 
 QFont dialogFont() { return QApplication::font("QDialog"); }
-
-namespace {
-
-// Keeps the window's keyboard cues on: Qt's styles draw the focus mark only
-// after a focus change by the keyboard, and a click clears that again.
-class FocusMarks final : public QObject {
-public:
-    explicit FocusMarks(QWidget& window) : QObject(&window), window_(window) {
-        setObjectName(QStringLiteral("focusMarks"));
-    }
-
-    void keepOn() {
-        if (window_.testAttribute(Qt::WA_KeyboardFocusChange)) return;
-        window_.setAttribute(Qt::WA_KeyboardFocusChange);
-        if (QWidget* focused = window_.focusWidget()) focused->update();
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        switch (event->type()) {
-            case QEvent::FocusIn:
-            case QEvent::MouseButtonPress:
-            case QEvent::MouseButtonRelease:
-            case QEvent::KeyRelease:
-                keepOn();
-                break;
-            default:
-                break;
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    QWidget& window_;
-};
-
-}  // namespace
-
-void showFocusMarks(QWidget& window) {
-    auto* marks = window.findChild<FocusMarks*>(QStringLiteral("focusMarks"),
-                                                Qt::FindDirectChildrenOnly);
-    if (marks == nullptr) marks = new FocusMarks(window);
-    for (QWidget* control : window.findChildren<QWidget*>()) {
-        if (control->focusPolicy() == Qt::NoFocus) continue;
-        control->removeEventFilter(marks);
-        control->installEventFilter(marks);
-    }
-    marks->keepOn();
-}
 
 QString accessibleText(const QString& label) {
     QString out;
@@ -581,7 +533,7 @@ void TemplateDialog::showEvent(QShowEvent* event) {
     focusedOnce_ = true;
     // The texts are all in by now: the dialog grows until they fit.
     units_.fit(*this, widthDu_, heightDu_);
-    showFocusMarks(*this);
+    platform::keepKeyboardCues(*this);
     // The first tab stop in template order, as the old dialogs did.
     QWidget* first = nullptr;
     for (QWidget* w = nextInFocusChain(); w != nullptr && w != this; w = w->nextInFocusChain()) {
@@ -594,7 +546,7 @@ void TemplateDialog::showEvent(QShowEvent* event) {
     if (first == nullptr) return;
     first->setFocus(Qt::TabFocusReason);
     if (auto* edit = qobject_cast<QLineEdit*>(first)) edit->selectAll();
-    showFocusMarks(*this);
+    platform::keepKeyboardCues(*this);
 }
 
 }  // namespace plotter::dialogs

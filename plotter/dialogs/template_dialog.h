@@ -53,10 +53,6 @@ void applyDialogLook(QWidget& widget, bool look3D);
 // The font dialogs are laid out in: the desktop's font for dialogs.
 QFont dialogFont();
 
-// Shows the focus mark on window's focused control from now on, however the
-// focus got there (Qt draws it only after Tab until a click). Controls
-// added later need another call.
-void showFocusMarks(QWidget& window);
 
 // A label's text as a screen reader should speak it: mnemonic '&' removed
 // ("&&" kept as one '&'), line breaks as blanks.
