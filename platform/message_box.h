@@ -30,6 +30,13 @@ constexpr unsigned MB_ICONASTERISK = 0x0040;
 constexpr unsigned MB_ICONINFORMATION = MB_ICONASTERISK;
 constexpr unsigned MB_ICONMASK = 0x00F0;
 
+// The default button (the one Enter presses): the first unless one of these
+// names the second or the third.
+constexpr unsigned MB_DEFBUTTON1 = 0x0000;
+constexpr unsigned MB_DEFBUTTON2 = 0x0100;
+constexpr unsigned MB_DEFBUTTON3 = 0x0200;
+constexpr unsigned MB_DEFMASK = 0x0F00;
+
 // Result codes.
 constexpr int IDOK = 1;
 constexpr int IDCANCEL = 2;
@@ -52,6 +59,25 @@ public:
     // The system's alert sound for an icon kind (MessageBeep); may do nothing.
     virtual void beep(unsigned iconStyle) { (void)iconStyle; }
 };
+
+// The result codes of a button set's buttons, in their order on the box.
+inline int buttonResult(unsigned style, int position) {
+    static constexpr int kSets[][3] = {
+        {IDOK, 0, 0},          {IDOK, IDCANCEL, 0},  {IDABORT, IDRETRY, IDIGNORE},
+        {IDYES, IDNO, IDCANCEL}, {IDYES, IDNO, 0},   {IDRETRY, IDCANCEL, 0},
+    };
+    const unsigned set = style & MB_TYPEMASK;
+    if (set >= sizeof kSets / sizeof kSets[0] || position < 0 || position > 2) return 0;
+    return kSets[set][position];
+}
+
+// The result of the box's default button, the answer Enter gives: the
+// button MB_DEFBUTTONn names, the first when the set has no such button.
+inline int defaultButtonResult(unsigned style) {
+    const int position = static_cast<int>((style & MB_DEFMASK) >> 8);
+    const int result = buttonResult(style, position);
+    return result != 0 ? result : buttonResult(style, 0);
+}
 
 // A yes/no question: true when the user answered Yes.
 inline bool askYesNo(MessageBoxes& boxes, std::string_view text, std::string_view caption,

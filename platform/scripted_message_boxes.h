@@ -5,8 +5,11 @@
 // When the queue is empty a box gets the default answer for its buttons:
 // OK for an OK box, No for Yes/No and Yes/No/Cancel boxes, Cancel for
 // OK/Cancel and Retry/Cancel boxes and Abort for Abort/Retry/Ignore. A test
-// changes a default with setDefaultAnswer(). The fake does not check that an
-// answer fits the box's buttons; pendingAnswers() shows answers left over.
+// changes a default with setDefaultAnswer(). The answer kEnter stands for
+// the box's default button (as the style's MB_DEFBUTTONn names it), so a
+// test can press Enter without knowing which button that is. The fake does
+// not check that an answer fits the box's buttons; pendingAnswers() shows
+// answers left over.
 
 #include <array>
 #include <cstddef>
@@ -41,6 +44,9 @@ public:
         defaults_[MB_RETRYCANCEL] = IDCANCEL;
     }
 
+    // An answer: the default button of whatever box comes.
+    static constexpr int kEnter = -1;
+
     // Answers for the next boxes, in order.
     void pushAnswer(int answer) { answers_.push_back(answer); }
     void pushAnswers(std::initializer_list<int> answers) {
@@ -57,6 +63,7 @@ public:
             answer = answers_.front();
             answers_.pop_front();
         }
+        if (answer == kEnter) answer = defaultButtonResult(style);
         calls_.push_back({std::string(text), std::string(caption),
                           caption.empty() ? applicationTitle_ : std::string(caption), style,
                           answer});

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/qt/keyboard_cues.h"
 #include "platform/qt/qt_text.h"
 
 namespace platform {
@@ -20,7 +21,7 @@ struct ButtonSpec {
 };
 
 // The buttons of each MB_ set, in their order on the box; the first is the
-// default, as with the system's boxes.
+// default unless the style names another (MB_DEFBUTTON2, MB_DEFBUTTON3).
 std::vector<ButtonSpec> buttonsFor(unsigned style) {
     switch (style & MB_TYPEMASK) {
     case MB_OKCANCEL:
@@ -83,7 +84,12 @@ int QtMessageBoxes::show(std::string_view text, std::string_view caption, unsign
     const std::vector<ButtonSpec> buttons = buttonsFor(style);
     std::vector<std::pair<QAbstractButton*, int>> made;
     for (const ButtonSpec& spec : buttons) made.emplace_back(box.addButton(spec.button), spec.result);
-    box.setDefaultButton(static_cast<QPushButton*>(made.front().first));
+    const int onEnter = defaultButtonResult(style);
+    for (const auto& [button, result] : made)
+        if (result == onEnter) box.setDefaultButton(static_cast<QPushButton*>(button));
+    // The default button shows its focus mark from the start, as the
+    // keyboard's user needs it (Qt draws it only after a Tab).
+    keepKeyboardCues(box);
     const int onEscape = escapeResult(buttons);
     for (const auto& [button, result] : made)
         if (result == onEscape) box.setEscapeButton(button);

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/qt/keyboard_cues.h"
 #include "plotter/app/system_figures.h"
 #include "plotter/app/app_resources.h"
 #include "plotter/core/project_version.h"
@@ -51,16 +52,7 @@ CAboutDlg::CAboutDlg(QWidget* parent, const AboutFigures& figures, bool look3D)
     setModal(true);
     dialogs::applyDialogLook(*this, look3D);
 
-    setFont(platform::dialogFont());
-    setFixedSize(dialogRect(0, 0, 211, 142).size());
-    if (parent) {
-        // From the frame's client area: below its menu bar, not its top.
-        const QWidget* client = parent;
-        if (auto* frame = qobject_cast<QMainWindow*>(parent); frame && frame->centralWidget())
-            client = frame->centralWidget();
-        const QRect at = dialogRect(50, 24, 0, 0);
-        move(client->mapToGlobal(at.topLeft()));
-    }
+    setFont(dialogs::dialogFont());
 
     addFrame(5, 7, 150, 39);
     addText("HELIOX Solar Data Plot Utility", Qt::AlignHCenter, 9, 10, 112, 8);
@@ -69,13 +61,13 @@ CAboutDlg::CAboutDlg(QWidget* parent, const AboutFigures& figures, bool look3D)
 
     auto* icon = new QLabel(this);
     icon->setPixmap(QIcon(res::kProgramIcon).pixmap(32, 32));
-    const QRect iconAt = dialogRect(129, 15, 0, 0);
-    icon->setGeometry(iconAt.x(), iconAt.y(), 32, 32);
+    icon->resize(32, 32);
+    units_.place(icon, 129, 15, 0, 0);
 
     auto* ok = new QPushButton("OK", this);
     ok->setObjectName("1");
     ok->setDefault(true);
-    ok->setGeometry(dialogRect(167, 20, 38, 14));
+    units_.place(ok, 167, 20, 38, 14);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
 
     addFrame(5, 50, 200, 39);
@@ -96,6 +88,17 @@ CAboutDlg::CAboutDlg(QWidget* parent, const AboutFigures& figures, bool look3D)
     memory->setText(QString::fromStdString(memoryText(figures.memoryKb)));
     coprocessor->setText(QString::fromStdString(coprocessorText(figures.coprocessor)));
     disk->setText(QString::fromStdString(diskText(figures.diskKb)));
+
+    // With every text in, the box grows until they fit the desktop's font.
+    units_.fit(*this, 211, 142);
+    if (parent) {
+        // From the frame's client area: below its menu bar, not its top.
+        const QWidget* client = parent;
+        if (auto* frame = qobject_cast<QMainWindow*>(parent); frame && frame->centralWidget())
+            client = frame->centralWidget();
+        const QRect at = dialogRect(50, 24, 0, 0);
+        move(client->mapToGlobal(at.topLeft()));
+    }
 }
 
 QRect CAboutDlg::dialogRect(int x, int y, int width, int height) const {
@@ -106,7 +109,7 @@ QLabel* CAboutDlg::addText(const char* text, Qt::Alignment alignment, int x, int
                            int h) {
     auto* label = new QLabel(QString::fromUtf8(text), this);
     label->setAlignment(alignment | Qt::AlignTop);
-    label->setGeometry(dialogRect(x, y, w, h));
+    units_.place(label, x, y, w, h);
     return label;
 }
 
@@ -114,10 +117,12 @@ void CAboutDlg::addFrame(int x, int y, int w, int h) {
     auto* frame = new QFrame(this);
     frame->setFrameShape(QFrame::Box);
     frame->setFrameShadow(QFrame::Plain);
-    frame->setGeometry(dialogRect(x, y, w, h));
-    QPalette black = frame->palette();
-    black.setColor(QPalette::WindowText, Qt::black);
-    frame->setPalette(black);
+    units_.place(frame, x, y, w, h);
+}
+
+void CAboutDlg::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    platform::keepKeyboardCues(*this);
 }
 
 }  // namespace plotter::app

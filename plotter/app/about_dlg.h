@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "platform/qt/dialog_units.h"
+#include "plotter/dialogs/template_dialog.h"
 
 class QLabel;
 
@@ -32,11 +33,14 @@ public:
     // Dialog units to pixels in the dialog's font.
     QRect dialogRect(int x, int y, int width, int height) const;
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     QLabel* addText(const char* text, Qt::Alignment alignment, int x, int y, int w, int h);
     void addFrame(int x, int y, int w, int h);
 
-    platform::DialogUnits units_{platform::dialogFont()};
+    dialogs::TemplateLayout units_{dialogs::dialogFont()};
 };
 
 }  // namespace plotter::app

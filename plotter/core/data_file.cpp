@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <new>
 #include <system_error>
 
@@ -16,6 +17,7 @@ namespace plotter {
 
 using platform::MB_ICONEXCLAMATION;
 using platform::MB_ICONQUESTION;
+using platform::MB_DEFBUTTON2;
 using platform::MB_ICONSTOP;
 using platform::MB_YESNO;
 using texts::kCaptionGlobalAlloc;
@@ -224,6 +226,8 @@ void emptyStore(RecordStore& store) {
     store.lastIndex = 0;
     store.closeEnd = 0;
     store.cutShort = false;
+    store.staggerEvery = 0;
+    store.staggerFrom.clear();
 }
 
 // A stagger interval below 1 cannot divide; it counts as 1 (every line).
@@ -271,8 +275,10 @@ bool readDataFileOnce(DataFileContext& ctx, bool mayConvert, platform::InputFile
     if (!identified) {
         // A file that is still not identified after a conversion is not
         // offered again: the user is only told it cannot be read.
+        // No is the default: Enter must not rewrite a file of another kind.
         if (input || !mayConvert ||
-            !platform::askYesNo(boxes, kAskUpgrade, kCaptionIncorrect, MB_ICONSTOP)) {
+            boxes.show(kAskUpgrade, kCaptionIncorrect, MB_ICONSTOP | MB_YESNO | MB_DEFBUTTON2) !=
+                platform::IDYES) {
             boxes.show(kUnableToRead, kCaptionIncorrect, MB_ICONSTOP);
             return false;
         }
@@ -383,6 +389,10 @@ bool readRecords(DataFileContext& ctx, platform::InputFile& file, PieceReader& r
     tracker.applyTo(store);
     store.lastIndex = static_cast<std::int16_t>(count - 1);
     store.cutShort = cutShort;
+    if (settings.StaggerPlot) {
+        store.staggerEvery = interval;
+        store.staggerFrom = std::string(settings.StaggerPlotStartDay).substr(0, kStartDayChars);
+    }
     ctx.cursor.showArrow();
 
     if (cutShort) {
@@ -634,6 +644,14 @@ std::string dataFileText(const RecordStore& store) {
 }
 
 bool saveDataFile(DataFileContext& ctx) {
+    // A stagger plot's records are a sample of the file: writing them is
+    // the user's choice, never what Enter does.
+    if (ctx.store.staggerEvery > 0 &&
+        ctx.boxes.show(texts::askSaveStaggerSample(ctx.dataFilePath, ctx.store.staggerEvery,
+                                                   ctx.store.staggerFrom),
+                       texts::kCaptionStaggerSample,
+                       MB_ICONEXCLAMATION | MB_YESNO | MB_DEFBUTTON2) != platform::IDYES)
+        return false;
     ctx.cursor.showWait();
     // The whole text is built first and replaces the old file in one step,
     // so a failed save never leaves a truncated file behind.
@@ -670,6 +688,22 @@ bool upgradeDataFile(DataFileContext& ctx) {
     platform::InputFile old;
     if (!old.open(ctx.dataFilePath)) return fail("It could not be read.");
 
+    // The original is kept beside it, as it was, unless a copy is there
+    // already (an earlier conversion's, which is the older one). A name
+    // taken by what is no file is no copy: then nothing is converted.
+    const std::string keptPath = ctx.dataFilePath + ".v1";
+    std::error_code statusError;
+    const bool keepOriginal =
+        !std::filesystem::exists(std::filesystem::symlink_status(keptPath, statusError));
+    platform::SafeFileWriter kept;
+    auto keptFailed = [&](const std::string& reason) {
+        return fail("Its Original Could Not Be Kept As\n" + keptPath + "\n" + reason);
+    };
+    if (!keepOriginal &&
+        !std::filesystem::is_regular_file(std::filesystem::status(keptPath, statusError)))
+        return keptFailed("That Name Is Taken By What Is Not A File.");
+    if (keepOriginal && !kept.begin(keptPath)) return keptFailed(kept.error());
+
     // Every complete line is copied unchanged behind the identification, its
     // line end made CR LF. A last line without a line end is kept as it is,
     // still without one: the reader ignores it either way, and dropping it
@@ -686,6 +720,8 @@ bool upgradeDataFile(DataFileContext& ctx) {
         const long n = old.read(block, sizeof block);
         if (n < 0) return fail(old.errorText());
         if (n == 0) break;
+        if (keepOriginal && !kept.write(std::string_view(block, static_cast<std::size_t>(n))))
+            return keptFailed(kept.error());
         for (long i = 0; i < n; ++i) {
             const char c = block[i];
             if (carriageReturn) {
@@ -707,6 +743,7 @@ bool upgradeDataFile(DataFileContext& ctx) {
         out.clear();
     }
     if (carriageReturn) out += '\r';
+    if (keepOriginal && !kept.commit()) return keptFailed(kept.error());
     if (!writer.write(out) || !writer.commit()) return fail(writer.error());
     ctx.cursor.showArrow();
     return true;

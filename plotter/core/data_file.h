@@ -116,11 +116,17 @@ std::string dataFileText(const RecordStore& store);
 // Writes the header and every record. True on success; on failure the old
 // file, the store and fileChanged stay as they were and the user is told
 // ("Could Not Save Data File", caption "SaveData", with the path and reason).
+// When the store holds a stagger plot's sample the user is asked first
+// (caption "STAGGER PLOT", No the default button); any answer but Yes
+// writes nothing and returns false, as a failed save does.
 bool saveDataFile(DataFileContext& ctx);
 
 // Converts a version-1 file in place by putting the identification line in
 // front of its complete lines; the data file is never lost, whatever fails.
-// False after telling the user what failed (caption "INCORRECT FILE").
+// The original is first kept beside it as PATH.v1, unless that name is
+// taken (an earlier conversion's copy stays); without the copy there is no
+// conversion. False after telling the user what failed (caption
+// "INCORRECT FILE").
 bool upgradeDataFile(DataFileContext& ctx);
 
 // The File menu's commands. Save As opens its chooser with fileMustExist

@@ -32,4 +32,27 @@ inline std::string cannotSaveDataFile(const std::string& path, const std::string
     return "Could Not Save Data File\n" + path + "\n" + reason;
 }
 
+// Asked before a stagger plot's sample of the records is saved: only one
+// line in `every` from the day `from` on is in memory.
+inline constexpr const char* kCaptionStaggerSample = "STAGGER PLOT";
+inline std::string askSaveStaggerSample(const std::string& path, int every,
+                                        const std::string& from) {
+    std::string read;
+    if (every <= 1) {
+        read = "Only The Days From " + from + " On Were Read.";
+    } else {
+        const int tens = every % 100;
+        const int units = every % 10;
+        const char* suffix = (tens >= 11 && tens <= 13) ? "th"
+                             : units == 1               ? "st"
+                             : units == 2               ? "nd"
+                             : units == 3               ? "rd"
+                                                        : "th";
+        read = "Only Every " + std::to_string(every) + suffix + " Day From " + from +
+               " On Was Read.";
+    }
+    return "The Stagger Plot Is On: " + read + "\nSaving Now Writes Only Those Days To\n" + path +
+           "\nAnd Leaves Out All The Others.\n\nDo You Want To Save Only The Sampled Days?";
+}
+
 }  // namespace plotter::texts

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 #include "plotter/core/solar_record.h"
 
@@ -65,6 +66,11 @@ public:
     // The last read kept only the first kMaxRecords records of a longer file,
     // so saving over that file would lose the rest.
     bool cutShort = false;
+    // The last read was a stagger plot's: it kept one line in staggerEvery
+    // from the day staggerFrom on, so saving would write only those. 0: the
+    // store holds every record read.
+    int staggerEvery = 0;
+    std::string staggerFrom;
 
 private:
     // Record layout in the block: date[10], spots (int16), flux (double),

@@ -135,8 +135,9 @@ protected:
 // every 32 dialog units.
 class TabStopDelegate final : public QStyledItemDelegate {
 public:
-    TabStopDelegate(qreal tabStop, QObject* parent)
-        : QStyledItemDelegate(parent), tabStop_(tabStop) {}
+    // The stops follow the layout, which may grow when the dialog opens.
+    TabStopDelegate(const TemplateLayout& layout, QObject* parent)
+        : QStyledItemDelegate(parent), layout_(layout) {}
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override {
@@ -155,7 +156,7 @@ public:
             (item.state & QStyle::State_Selected) ? QPalette::HighlightedText : QPalette::Text;
         QTextOption layout(Qt::AlignLeft | Qt::AlignVCenter);
         layout.setWrapMode(QTextOption::NoWrap);
-        layout.setTabStopDistance(tabStop_);
+        layout.setTabStopDistance(layout_.x(32));
         painter->save();
         painter->setPen(item.palette.color(group, role));
         painter->setFont(item.font);
@@ -164,7 +165,7 @@ public:
     }
 
 private:
-    qreal tabStop_;
+    const TemplateLayout& layout_;
 };
 
 }  // namespace
@@ -227,7 +228,7 @@ CDataEditorDlg::CDataEditorDlg(QWidget* parent, const DataEditorContext& context
     addStatic(0, "Solar Flux", 98, 10, 38, 8);
 
     list_ = new EditorListView(this);
-    list_->setGeometry(dialogRect(9, 21, 129, 202));
+    place(list_, 9, 21, 129, 202);
     nameControl(list_, kIdList, "Date, Sun Spots, Solar Flux");
     list_->setFocusPolicy(Qt::StrongFocus);
     list_->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -236,10 +237,9 @@ CDataEditorDlg::CDataEditorDlg(QWidget* parent, const DataEditorContext& context
     list_->setLayoutMode(QListView::SinglePass);
     list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     list_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    list_->setItemDelegate(new TabStopDelegate(units().x(32), list_));
+    list_->setItemDelegate(new TabStopDelegate(units(), list_));
     model_ = new EditorListModel(*list_, list_);
     list_->setModel(model_);
-    list_->installEventFilter(this);
 
     addButton(kIdInsert, "Insert", 9, 233, 62, 14);
     addButton(kIdDelete, "Delete", 76, 233, 62, 14);
@@ -276,18 +276,6 @@ void CDataEditorDlg::buttonClicked(int id) {
         case kIdAdd: editor_->add(); break;
         default: break;
     }
-}
-
-bool CDataEditorDlg::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == list_ && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        // Enter on a line edits it; with none selected it goes on to Done.
-        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && model_->selection() >= 0) {
-            editor_->editSelected();
-            return true;
-        }
-    }
-    return TemplateDialog::eventFilter(watched, event);
 }
 
 bool QtDataEditorWindow::run(const DataEditorContext& context) {

@@ -5,10 +5,11 @@
 // that a file of 32,767 days opens at once) and the two small dialogs.
 //
 // Keyboard: the list has the focus when the editor opens; the arrows,
-// Page Up/Down, Home and End move the selection; Enter on a selected line
-// edits it (with no line selected it presses Done); Tab goes on to Insert,
-// Delete, Add and Done; Space or Enter presses the focused button; Escape
-// closes the editor, as Done and the close box do.
+// Page Up/Down, Home and End move the selection; a double click on a line
+// edits it; Enter presses the default button, Done (the focused button
+// when a button has the focus); Tab goes on to Insert, Delete, Add and
+// Done; Space presses the focused button; Escape closes the editor, as Done
+// and the close box do.
 //
 // QtDataEditorWindow is the Edit command's window: it runs the dialog
 // modally over its owner and returns the modified flag.
@@ -56,7 +57,6 @@ public:
 
 protected:
     void buttonClicked(int id) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     class ForwardingBoxes;

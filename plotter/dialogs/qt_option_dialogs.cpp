@@ -1,6 +1,9 @@
 #include "plotter/dialogs/qt_option_dialogs.h"
 
 #include <QColorDialog>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 
 #include "platform/qt/qt_color.h"
 #include "plotter/dialogs/grid_resolution_dlg.h"
@@ -11,6 +14,34 @@ namespace plotter::dialogs {
 
 using platform::fromQColor;
 using platform::toQColor;
+
+namespace {
+
+// Qt's own settings (QtProject.conf, where its colour dialog keeps its
+// custom colours once they changed) go to a scratch folder while this lives,
+// and back to their usual place after: the program writes no file but the
+// data file and its settings.
+class ScratchQtSettings {
+public:
+    ScratchQtSettings() {
+        if (scratch_.isValid()) setUserPath(scratch_.path());
+    }
+    ~ScratchQtSettings() {
+        if (scratch_.isValid())
+            setUserPath(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
+    }
+    ScratchQtSettings(const ScratchQtSettings&) = delete;
+    ScratchQtSettings& operator=(const ScratchQtSettings&) = delete;
+
+private:
+    static void setUserPath(const QString& path) {
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, path);
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, path);
+    }
+    QTemporaryDir scratch_;
+};
+
+}  // namespace
 
 bool QtOptionDialogs::editNumber(const NumberDialogSpec& spec, int& value, bool look3D) {
     const std::unique_ptr<CNumberDlg> dlg = makeNumberDlg(spec.commandId, owner_, look3D);
@@ -35,9 +66,10 @@ bool QtOptionDialogs::editGridResolution(GridResolution& choice, bool look3D) {
 std::optional<platform::Color> QtOptionDialogs::chooseColor(platform::Color initial,
                                                             CustomColors& customColors,
                                                             bool look3D) {
-    // Qt's own custom colours, put back before the dialog goes: Qt saves its
-    // set when a dialog is destroyed, and only when one was changed, so a slot
-    // is only touched where ours differ.
+    // Qt's own custom colours, put back before the dialog goes. Qt saves its
+    // set when a dialog is destroyed, once one was changed: into the scratch
+    // folder, which outlives the dialog.
+    const ScratchQtSettings scratch;
     CustomColors qtOwn{};
     for (int i = 0; i < kCustomColorCount; ++i) {
         const auto slot = static_cast<std::size_t>(i);

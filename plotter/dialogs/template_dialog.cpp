@@ -4,6 +4,9 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QEvent>
+#include <QFontMetrics>
+#include <QStyle>
+#include <QtMath>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -12,10 +15,12 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShowEvent>
+#include <algorithm>
 #include <array>
 #include <charconv>
 
 #include "platform/number_text.h"
+#include "platform/qt/keyboard_cues.h"
 #include "platform/qt/qt_message_boxes.h"
 #include "plotter/res/strings.h"
 
@@ -119,22 +124,53 @@ RadioGroupKeys* radioGroupKeys(QButtonGroup* group) {
 
 }  // namespace
 
-void applyDialogLook(QWidget& widget, bool look3D) {
+QPalette dialogPalette(bool look3D) {
     QPalette palette = QApplication::palette();
-    const QColor face = look3D ? QColor(192, 192, 192) : palette.color(QPalette::Base);
-    palette.setColor(QPalette::Window, face);
-    palette.setColor(QPalette::WindowText, Qt::black);
-    palette.setColor(QPalette::ButtonText, Qt::black);
-    palette.setColor(QPalette::Text, Qt::black);
-    if (look3D) {
-        palette.setColor(QPalette::Button, face);
-        palette.setColor(QPalette::Light, Qt::white);
-        palette.setColor(QPalette::Dark, QColor(128, 128, 128));
-        palette.setColor(QPalette::Shadow, Qt::black);
+    if (!look3D) {
+        // The desktop's own colours, the face in its window (base) colour and
+        // the text in the colour meant for it, light or dark alike.
+        for (const QPalette::ColorGroup group :
+             {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+            palette.setColor(group, QPalette::Window, palette.color(group, QPalette::Base));
+            palette.setColor(group, QPalette::WindowText, palette.color(group, QPalette::Text));
+        }
+        return palette;
     }
-    widget.setPalette(palette);
+    // The 3D look is a whole palette of its own, whatever the desktop's:
+    // black text on the grey face and on white fields, a navy selection.
+    const QColor face(192, 192, 192);
+    const QColor grey(128, 128, 128);
+    const struct {
+        QPalette::ColorRole role;
+        QColor colour;
+    } roles[] = {
+        {QPalette::Window, face},          {QPalette::WindowText, Qt::black},
+        {QPalette::Button, face},          {QPalette::ButtonText, Qt::black},
+        {QPalette::Base, Qt::white},       {QPalette::AlternateBase, QColor(224, 224, 224)},
+        {QPalette::Text, Qt::black},       {QPalette::BrightText, Qt::white},
+        {QPalette::Light, Qt::white},      {QPalette::Midlight, QColor(224, 224, 224)},
+        {QPalette::Mid, QColor(160, 160, 160)}, {QPalette::Dark, grey},
+        {QPalette::Shadow, Qt::black},     {QPalette::Highlight, QColor(0, 0, 128)},
+        {QPalette::HighlightedText, Qt::white}, {QPalette::ToolTipBase, QColor(255, 255, 225)},
+        {QPalette::ToolTipText, Qt::black}, {QPalette::PlaceholderText, grey},
+        {QPalette::Link, QColor(0, 0, 255)}, {QPalette::LinkVisited, QColor(128, 0, 128)},
+    };
+    for (const auto& r : roles) palette.setColor(r.role, r.colour);
+    // Greyed text as the old system drew it.
+    for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::ButtonText,
+                                           QPalette::Text, QPalette::HighlightedText})
+        palette.setColor(QPalette::Disabled, role, grey);
+    palette.setColor(QPalette::Disabled, QPalette::Base, face);
+    palette.setColor(QPalette::Disabled, QPalette::Highlight, grey);
+    return palette;
+}
+
+void applyDialogLook(QWidget& widget, bool look3D) {
+    widget.setPalette(dialogPalette(look3D));
     widget.setAutoFillBackground(true);
 }
+
+QFont dialogFont() { return QApplication::font("QDialog"); }
 
 QString accessibleText(const QString& label) {
     QString out;
@@ -243,17 +279,132 @@ void setRadioGroup(const std::vector<QRadioButton*>& group, int index) {
     }
 }
 
+// --- TemplateLayout -------------------------------------------------------
+
+namespace {
+
+QString withoutMnemonics(QString text) {
+    text.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
+    text.remove(QLatin1Char('&'));
+    text.replace(QLatin1Char('\x01'), QLatin1Char('&'));
+    return text;
+}
+
+// The room a control's text needs at the control's present width; 0 where
+// nothing limits it.
+QSize textNeed(QWidget& control) {
+    const QFontMetrics fm(control.font());
+    if (auto* label = qobject_cast<QLabel*>(&control)) {
+        if (label->text().isEmpty() || !label->pixmap().isNull()) return {};
+        const int flags = int(label->alignment()) | (label->wordWrap() ? Qt::TextWordWrap : 0);
+        return fm.boundingRect(QRect(0, 0, control.width(), 100000), flags, label->text()).size();
+    }
+    if (qobject_cast<QCheckBox*>(&control) != nullptr ||
+        qobject_cast<QRadioButton*>(&control) != nullptr)
+        return control.sizeHint();
+    if (auto* button = qobject_cast<QPushButton*>(&control)) {
+        // Its size hint has a least width of the style's; the text must fit
+        // inside the bevel.
+        const int margin = control.style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, &control);
+        const int frame =
+            control.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, &control);
+        return {fm.horizontalAdvance(withoutMnemonics(button->text())) + margin + 2 * frame,
+                fm.height() + 2 * frame};
+    }
+    if (qobject_cast<QLineEdit*>(&control) != nullptr) return {0, control.sizeHint().height()};
+    if (auto* group = qobject_cast<QGroupBox*>(&control)) {
+        if (group->title().isEmpty()) return {};
+        return {fm.horizontalAdvance(withoutMnemonics(group->title())) + 2 * fm.averageCharWidth(),
+                0};
+    }
+    return {};
+}
+
+}  // namespace
+
+int TemplateLayout::x(int units) const { return qRound(base_.x(units) * stretchX_); }
+
+int TemplateLayout::y(int units) const { return qRound(base_.y(units) * stretchY_); }
+
+QRect TemplateLayout::rect(int x, int y, int width, int height) const {
+    return QRect(this->x(x), this->y(y), qCeil(base_.x(width) * stretchX_),
+                 qCeil(base_.y(height) * stretchY_));
+}
+
+QSize TemplateLayout::size(int width, int height) const {
+    return QSize(qCeil(base_.x(width) * stretchX_), qCeil(base_.y(height) * stretchY_));
+}
+
+void TemplateLayout::place(QWidget* control, int x, int y, int width, int height) {
+    placed_.push_back({control, QRect(x, y, width, height)});
+    const QRect at = rect(x, y, width, height);
+    if (width == 0 || height == 0)
+        control->move(at.topLeft());
+    else
+        control->setGeometry(at);
+}
+
+void TemplateLayout::placeAgain() {
+    for (const Placed& p : placed_) {
+        if (p.control.isNull()) continue;
+        const QRect at = rect(p.units.x(), p.units.y(), p.units.width(), p.units.height());
+        if (p.units.width() == 0 || p.units.height() == 0)
+            p.control->move(at.topLeft());
+        else
+            p.control->setGeometry(at);
+    }
+}
+
+// The template width a label's text may take: its own, or up to the next
+// control that starts right of it on the same lines (a template may let a
+// label's place run under its neighbour's). Group boxes lie behind the rest.
+int TemplateLayout::textWidthUnits(const Placed& label) const {
+    int width = label.units.width();
+    if (qobject_cast<QLabel*>(label.control.data()) == nullptr) return width;
+    for (const Placed& other : placed_) {
+        if (&other == &label || other.control.isNull() ||
+            qobject_cast<QGroupBox*>(other.control.data()) != nullptr)
+            continue;
+        const QRect& a = label.units;
+        const QRect& b = other.units;
+        const bool sameLines = b.top() < a.top() + a.height() && a.top() < b.top() + b.height();
+        if (sameLines && b.left() > a.left()) width = std::min(width, b.left() - a.left());
+    }
+    return width;
+}
+
+void TemplateLayout::fit(QWidget& window, int widthDu, int heightDu) {
+    constexpr double kMostStretch = 2.0;
+    // Widths first: a wrapped text needs fewer lines once it is wider.
+    for (const bool across : {true, false}) {
+        double stretch = 1.0;
+        for (const Placed& p : placed_) {
+            if (p.control.isNull() || p.units.width() == 0 || p.units.height() == 0) continue;
+            const QSize need = textNeed(*p.control);
+            const double room =
+                across ? base_.x(textWidthUnits(p)) : base_.y(p.units.height());
+            const int wanted = across ? need.width() : need.height();
+            if (room > 0 && wanted > 0) stretch = std::max(stretch, wanted / room);
+        }
+        (across ? stretchX_ : stretchY_) = std::min(stretch, kMostStretch);
+        placeAgain();
+    }
+    window.setFixedSize(size(widthDu, heightDu));
+}
+
 // --- TemplateDialog -------------------------------------------------------
 
 TemplateDialog::TemplateDialog(QWidget* parent, const QString& caption, int widthDu,
                                int heightDu, bool look3D)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint),
-      units_(platform::dialogFont()),
+      units_(dialogFont()),
+      widthDu_(widthDu),
+      heightDu_(heightDu),
       look3D_(look3D) {
     setWindowTitle(caption);
     setModal(true);
-    setFont(platform::dialogFont());
+    setFont(dialogFont());
     setFixedSize(units_.size(widthDu, heightDu));
     applyDialogLook(*this, look3D);
 }
@@ -296,7 +447,7 @@ QLabel* TemplateDialog::addStatic(int id, const QString& text, int x, int y, int
     label->setTextFormat(Qt::PlainText);
     label->setAlignment(alignment);
     label->setWordWrap(true);
-    label->setGeometry(dialogRect(x, y, width, height));
+    place(label, x, y, width, height);
     label->setAccessibleName(accessibleText(text));
     lastStatic_ = label;
     return label;
@@ -305,7 +456,7 @@ QLabel* TemplateDialog::addStatic(int id, const QString& text, int x, int y, int
 QLineEdit* TemplateDialog::addEdit(int id, int x, int y, int width, int height,
                                    const QString& label, bool upperCase) {
     auto* edit = new QLineEdit(this);
-    edit->setGeometry(dialogRect(x, y, width, height));
+    place(edit, x, y, width, height);
     nameControl(edit, id, label);
     if (upperCase) {
         connect(edit, &QLineEdit::textEdited, edit, [edit](const QString& text) {
@@ -322,7 +473,7 @@ QLineEdit* TemplateDialog::addEdit(int id, int x, int y, int width, int height,
 QCheckBox* TemplateDialog::addCheck(int id, const QString& text, int x, int y, int width,
                                     int height, bool textLeft) {
     auto* box = new QCheckBox(text, this);
-    box->setGeometry(dialogRect(x, y, width, height));
+    place(box, x, y, width, height);
     if (textLeft) box->setLayoutDirection(Qt::RightToLeft);
     nameControl(box, id, text);
     return box;
@@ -331,7 +482,7 @@ QCheckBox* TemplateDialog::addCheck(int id, const QString& text, int x, int y, i
 QRadioButton* TemplateDialog::addRadio(int id, const QString& text, int x, int y, int width,
                                        int height, bool groupStart) {
     auto* button = new QRadioButton(text, this);
-    button->setGeometry(dialogRect(x, y, width, height));
+    place(button, x, y, width, height);
     button->setAutoExclusive(false);
     nameControl(button, id, text);
     if (groupStart || radioGroup_ == nullptr) {
@@ -351,7 +502,7 @@ QGroupBox* TemplateDialog::addGroupBox(int id, const QString& text, int x, int y
                                        int height) {
     auto* box = new QGroupBox(text, this);
     if (id != 0) box->setObjectName(QString::number(id));
-    box->setGeometry(dialogRect(x, y, width, height));
+    place(box, x, y, width, height);
     box->setFocusPolicy(Qt::NoFocus);
     box->setAccessibleName(accessibleText(text));
     box->lower();
@@ -362,7 +513,7 @@ QGroupBox* TemplateDialog::addGroupBox(int id, const QString& text, int x, int y
 QPushButton* TemplateDialog::addButton(int id, const QString& text, int x, int y, int width,
                                        int height, bool isDefault) {
     auto* button = new QPushButton(text, this);
-    button->setGeometry(dialogRect(x, y, width, height));
+    place(button, x, y, width, height);
     button->setDefault(isDefault);
     nameControl(button, id, text);
     connect(button, &QPushButton::clicked, this, [this, id] {
@@ -380,6 +531,9 @@ void TemplateDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (focusedOnce_) return;
     focusedOnce_ = true;
+    // The texts are all in by now: the dialog grows until they fit.
+    units_.fit(*this, widthDu_, heightDu_);
+    platform::keepKeyboardCues(*this);
     // The first tab stop in template order, as the old dialogs did.
     QWidget* first = nullptr;
     for (QWidget* w = nextInFocusChain(); w != nullptr && w != this; w = w->nextInFocusChain()) {
@@ -392,6 +546,7 @@ void TemplateDialog::showEvent(QShowEvent* event) {
     if (first == nullptr) return;
     first->setFocus(Qt::TabFocusReason);
     if (auto* edit = qobject_cast<QLineEdit*>(first)) edit->selectAll();
+    platform::keepKeyboardCues(*this);
 }
 
 }  // namespace plotter::dialogs

@@ -1,6 +1,8 @@
 #pragma once
 // What every plotter dialog shares: a fixed client size and control places
-// in dialog units of the 8-point dialog font, the 3D or the flat look, and
+// in dialog units of the desktop's dialog font (a larger font makes larger
+// dialogs), the 3D or the flat look, the focus mark on the focused control
+// from the start, and
 // the keyboard of the old system's dialogs: the first tab stop has the focus
 // when the dialog opens (an edit with its text selected), Tab follows the
 // order in which the controls were added, Enter presses the default button,
@@ -14,6 +16,9 @@
 // added just before it (its label).
 
 #include <QDialog>
+#include <QFont>
+#include <QPalette>
+#include <QPointer>
 #include <QString>
 #include <memory>
 #include <string>
@@ -37,13 +42,55 @@ namespace plotter::dialogs {
 inline constexpr int kIdOk = 1;
 inline constexpr int kIdCancel = 2;
 
-// The look of a dialog: with the 3D look a light grey face (RGB 192, 192,
-// 192), without it the system's window colour; text is black in both.
+// The look of a dialog. The 3D look is a palette of its own, whatever the
+// desktop's: a light grey face (RGB 192, 192, 192), white fields, black
+// text. The flat look takes the desktop's palette whole, with the face in
+// its window (base) colour and the text in the colour drawn on that, so it
+// reads as well under a dark palette as under a light one.
+QPalette dialogPalette(bool look3D);
 void applyDialogLook(QWidget& widget, bool look3D);
+
+// The font dialogs are laid out in: the desktop's font for dialogs.
+QFont dialogFont();
+
 
 // A label's text as a screen reader should speak it: mnemonic '&' removed
 // ("&&" kept as one '&'), line breaks as blanks.
 QString accessibleText(const QString& label);
+
+// Dialog units of a font, stretched where the font's texts need more room
+// than the template gives them: a dialog grows evenly (so nothing moves
+// onto anything else) until every text fits its control.
+class TemplateLayout {
+public:
+    explicit TemplateLayout(const QFont& font) : base_(font) {}
+
+    QRect rect(int x, int y, int width, int height) const;
+    QSize size(int width, int height) const;
+    int x(int units) const;
+    int y(int units) const;
+
+    // Puts control at a template place and keeps it for fit(). A width or
+    // height of 0 keeps the control's own (a picture's).
+    void place(QWidget* control, int x, int y, int width, int height);
+    // Stretches the units until every placed control's text fits (up to
+    // twice the size), places the controls again and gives window the
+    // client size widthDu x heightDu.
+    void fit(QWidget& window, int widthDu, int heightDu);
+
+private:
+    struct Placed {
+        QPointer<QWidget> control;
+        QRect units;
+    };
+    void placeAgain();
+    int textWidthUnits(const Placed& label) const;
+
+    platform::DialogUnits base_;
+    double stretchX_ = 1.0;
+    double stretchY_ = 1.0;
+    std::vector<Placed> placed_;
+};
 
 class TemplateDialog;
 
@@ -99,7 +146,7 @@ public:
     void setMessageBoxes(platform::MessageBoxes* boxes) { boxes_ = boxes; }
     platform::MessageBoxes& messageBoxes();
 
-    const platform::DialogUnits& units() const { return units_; }
+    const TemplateLayout& units() const { return units_; }
     bool look3D() const { return look3D_; }
 
     // OK: saveData() first; the dialog ends only when it succeeds.
@@ -134,13 +181,20 @@ protected:
     QRect dialogRect(int x, int y, int width, int height) const {
         return units_.rect(x, y, width, height);
     }
+    // Puts a control of the dialog's own at a template place; it moves and
+    // grows with the others when the texts need more room.
+    void place(QWidget* control, int x, int y, int width, int height) {
+        units_.place(control, x, y, width, height);
+    }
     // Names a control and gives it its accessible name (label, or the last static's text).
     void nameControl(QWidget* control, int id, const QString& label);
 
     void showEvent(QShowEvent* event) override;
 
 private:
-    platform::DialogUnits units_;
+    TemplateLayout units_;
+    int widthDu_;
+    int heightDu_;
     bool look3D_;
     QLabel* lastStatic_ = nullptr;
     QButtonGroup* radioGroup_ = nullptr;

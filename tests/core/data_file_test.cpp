@@ -306,7 +306,7 @@ TEST_F(DataFileTest, IdentificationIsCaseSensitiveAndWithinTheFirstPiece) {
         } else {
             ASSERT_EQ(boxes.calls().size(), 2u);
             EXPECT_EQ(boxes.calls()[0].caption, "INCORRECT FILE");
-            EXPECT_EQ(boxes.calls()[0].style, MB_ICONSTOP | MB_YESNO);
+            EXPECT_EQ(boxes.calls()[0].style, MB_ICONSTOP | MB_YESNO | platform::MB_DEFBUTTON2);
             EXPECT_EQ(boxes.calls()[1].text,
                       "Unable To Read Data File\n\nSee the ERROR MESSAGES In The\n"
                       "HELP File For More Information!");

@@ -244,6 +244,8 @@ TEST_F(HlxdataCommand, VersionOneFileIsConvertedOnlyWithYes) {
     std::string converted = contents(file);
     EXPECT_EQ(converted.rfind("! HELIOX Solar Data Plot Version 2 Data File", 0), 0u);
     EXPECT_NE(converted.find("HLX Data"), std::string::npos);
+    // The conversion keeps the original beside the file, as the plotter's does.
+    EXPECT_EQ(contents(file + ".v1"), versionOne);
 }
 
 TEST_F(HlxdataCommand, ImportWritesAReadableDataFileAndReportsCounts) {

@@ -37,6 +37,25 @@ TEST(ScriptedMessageBoxesTest, AnswersFromTheQueueThenByButtons) {
     EXPECT_EQ(boxes.calls()[1].shownCaption, "HLX 2.02W Solar Data Plot Utility");
 }
 
+// kEnter answers with the button the style makes the default, the first
+// when it names none or one the set does not have.
+TEST(ScriptedMessageBoxesTest, EnterAnswersTheDefaultButton) {
+    struct Case {
+        unsigned style;
+        int expected;
+    };
+    for (const Case& c : {Case{MB_YESNO, IDYES}, Case{MB_YESNO | MB_DEFBUTTON2, IDNO},
+                          Case{MB_YESNOCANCEL | MB_DEFBUTTON3, IDCANCEL},
+                          Case{MB_YESNO | MB_DEFBUTTON3, IDYES}, Case{MB_OK | MB_DEFBUTTON2, IDOK},
+                          Case{MB_ABORTRETRYIGNORE | MB_DEFBUTTON2, IDRETRY}}) {
+        SCOPED_TRACE(c.style);
+        ScriptedMessageBoxes boxes;
+        boxes.pushAnswer(ScriptedMessageBoxes::kEnter);
+        EXPECT_EQ(boxes.show("x", "c", c.style | MB_ICONQUESTION), c.expected);
+        EXPECT_EQ(defaultButtonResult(c.style), c.expected);
+    }
+}
+
 TEST(ScriptedFileChooserTest, EmptyQueueCancels) {
     ScriptedFileChooser chooser;
     chooser.pushAnswer("/data/GRAPH.DAT");

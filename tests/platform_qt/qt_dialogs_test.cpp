@@ -10,6 +10,9 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QStyle>
+#include <QStyleOption>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <functional>
@@ -92,6 +95,33 @@ TEST(QtMessageBoxes, ButtonsIconsAndResultsFollowTheStyle) {
         EXPECT_EQ(text, QStringLiteral("Could Not Open Data File\nX.DAT"));
         EXPECT_EQ(icon, bc.icon);
         EXPECT_EQ(buttons, bc.buttonCount);
+    }
+}
+
+// The button Enter presses: the first, or the one MB_DEFBUTTONn names,
+// with its focus mark shown.
+TEST(QtMessageBoxes, EnterPressesTheDefaultButtonTheStyleNames) {
+    struct Case {
+        unsigned style;
+        int expected;
+    };
+    QtMessageBoxes boxes("HLX Test Title");
+    for (const Case& c : {Case{MB_YESNO, IDYES}, Case{MB_YESNO | MB_DEFBUTTON2, IDNO},
+                          Case{MB_YESNOCANCEL | MB_DEFBUTTON3, IDCANCEL}}) {
+        SCOPED_TRACE(c.style);
+        bool marked = false;
+        whenModal([&marked](QWidget* w) {
+            auto* box = qobject_cast<QMessageBox*>(w);
+            ASSERT_NE(box, nullptr);
+            ASSERT_NE(box->defaultButton(), nullptr);
+            // Its focus mark shows at once.
+            QStyleOption option;
+            option.initFrom(box->defaultButton());
+            marked = (option.state & QStyle::State_KeyboardFocusChange) != 0;
+            box->defaultButton()->click();
+        });
+        EXPECT_EQ(boxes.show("Update?", "INCORRECT FILE", c.style | MB_ICONSTOP), c.expected);
+        EXPECT_TRUE(marked);
     }
 }
 

@@ -1,5 +1,6 @@
 // The about box's texts and figures, and the command line.
 
+#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -12,6 +13,7 @@
 #include "plotter/app/command_line.h"
 #include "plotter/app/system_figures.h"
 #include "plotter/core/project_version.h"
+#include "tests/support/dialog_checks.h"
 #include "tests/support/run_program.h"
 
 namespace {
@@ -75,6 +77,41 @@ TEST(AboutBox, ItsNoticeAndVersionAgreeWithLicenseAndBuild) {
     EXPECT_EQ(std::string(versionText()).rfind(std::string("hlx202w ") + plotter::kProjectVersion + ", ", 0),
               0u)
         << versionText();
+}
+
+std::string joined(const std::vector<std::string>& lines) {
+    std::string out;
+    for (const std::string& line : lines) out += line + "\n";
+    return out;
+}
+
+// At the desktop's font (the default, 16 points and, in a run of its own,
+// QT_SCALE_FACTOR=2) every text fits, under a light or dark desktop palette
+// every text reads, and OK shows its focus mark.
+TEST(AboutBox, FitsAndReadsAtTheDesktopsFontAndPalette) {
+    const QFont desktopFont = QApplication::font();
+    const QPalette desktopPalette = QApplication::palette();
+    for (const int points : {0, 16}) {
+        for (const bool dark : {false, true}) {
+            for (const bool look3D : {true, false}) {
+                SCOPED_TRACE(std::to_string(points) + (dark ? " dark" : " light") +
+                             (look3D ? " 3D" : " flat"));
+                QFont font = desktopFont;
+                if (points != 0) font.setPointSize(points);
+                QApplication::setFont(font);
+                QApplication::setPalette(dark ? testsupport::darkDesktopPalette()
+                                              : desktopPalette);
+                CAboutDlg about(nullptr, AboutFigures{1234, true, 5000000000ull}, look3D);
+                about.show();
+                QApplication::processEvents();
+                EXPECT_EQ(joined(testsupport::clippedTexts(about)), "");
+                EXPECT_EQ(joined(testsupport::unreadableColours(about)), "");
+                EXPECT_TRUE(testsupport::focusMarkShown(about));
+            }
+        }
+    }
+    QApplication::setFont(desktopFont);
+    QApplication::setPalette(desktopPalette);
 }
 
 TEST(HelpWindow, EscapeClosesIt) {

@@ -77,5 +77,42 @@ TEST_F(AppTest, StaggerPlotOnAndOffFromTheMenu) {
     EXPECT_TRUE(boxes.calls().empty());
 }
 
+// A stagger plot's records are a sample: Save and the question on closing
+// ask before writing them, and the default answer keeps the whole file.
+TEST_F(AppTest, SavingAStaggerSampleAsksFirstAndEnterKeepsTheWholeFile) {
+    writeSettings();
+    const std::string path = writeData("a.dat", 120);
+    const std::string whole = testsupport::readText(path);
+    start(path);
+    displayDialogs.onStagger = [](plotter::StaggerPlotValues& v) {
+        v = {1, 7, "1/1/00"};
+        return true;
+    };
+    frame().menuAction(ID_STAGGER_PLOT)->trigger();
+    ASSERT_EQ(store().lastIndex, 17);  // days 0, 7, ..., 119
+
+    boxes.pushAnswer(platform::ScriptedMessageBoxes::kEnter);
+    frame().menuAction(ID_FILE_SAVE)->trigger();
+    ASSERT_EQ(boxes.calls().size(), 1u);
+    EXPECT_EQ(boxes.calls()[0].caption, "STAGGER PLOT");
+    EXPECT_EQ(testsupport::readText(path), whole);
+
+    // Closing with the changes: Yes to saving them, Enter to the sample's
+    // question; the window stays open, the file whole, for a Save As.
+    store().fileChanged = true;
+    boxes.pushAnswers({platform::IDYES, platform::ScriptedMessageBoxes::kEnter});
+    EXPECT_FALSE(frame().close());
+    EXPECT_EQ(boxes.calls().back().caption, "STAGGER PLOT");
+    EXPECT_EQ(testsupport::readText(path), whole);
+    EXPECT_TRUE(store().fileChanged);
+
+    const std::string sample = dir.file("sample.dat");
+    chooser.pushAnswer(sample);
+    boxes.pushAnswer(platform::IDYES);
+    frame().menuAction(ID_FILE_SAVE_AS)->trigger();
+    EXPECT_EQ(testsupport::readText(sample).size(), plotter::standardHeader().size() + 18 * 25);
+    EXPECT_EQ(testsupport::readText(path), whole);
+}
+
 }  // namespace
 }  // namespace apptest

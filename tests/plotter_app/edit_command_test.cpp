@@ -69,7 +69,10 @@ TEST_F(EditCommandAppTest, EditAddInsertDeleteThenSaveAndReadBack) {
                     typeInto(e, 117, "123.4");
                     QTest::keyClick(edit(e, 117), Qt::Key_Return);
                 });
-                QTest::keyClick(list, Qt::Key_Return);
+                // A double click edits a line (Enter would press Done).
+                const QPoint line1 = list->visualRect(list->model()->index(1, 0)).center();
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, line1);
+                QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, line1);
             }
             {
                 WhenModalOpens entry([](QWidget& e) {

@@ -265,10 +265,11 @@ TEST_F(DataEditorDlgTest, ASelectedLineStaysSelected) {
     EXPECT_EQ(selected(), 3);
 }
 
-TEST_F(DataEditorDlgTest, EnterOnALineEditsItInTheEntryDialog) {
+TEST_F(DataEditorDlgTest, ADoubleClickOnALineEditsItInTheEntryDialog) {
     open();
     key(&list(), Qt::Key_Down);
     key(&list(), Qt::Key_Down);
+    const QRect line1 = list().visualRect(list().model()->index(1, 0));
     QString title;
     {
         WhenModalOpens opened([&](QWidget& entry) {
@@ -284,14 +285,39 @@ TEST_F(DataEditorDlgTest, EnterOnALineEditsItInTheEntryDialog) {
             QTest::keyClicks(entry.focusWidget(), "99");
             QTest::keyClick(entry.focusWidget(), Qt::Key_Return);
         });
-        key(&list(), Qt::Key_Return);
+        QTest::mouseClick(list().viewport(), Qt::LeftButton, {}, line1.center());
+        QTest::mouseDClick(list().viewport(), Qt::LeftButton, {}, line1.center());
     }
     EXPECT_EQ(title, "Edit Data File Entry");
     EXPECT_EQ(date(1), "  2/1/95");
     EXPECT_EQ(list().model()->index(1, 0).data().toString(), "  2/1/95\t 99\t 71.5");
     EXPECT_EQ(selected(), 1);
-    EXPECT_TRUE(dlg->isVisible());  // Enter on the line did not press Done
+    EXPECT_TRUE(dlg->isVisible());  // the entry dialog's Enter stayed in it
     EXPECT_TRUE(dlg->modified());
+}
+
+// Enter presses the default button, Done, whether a line is selected or not.
+TEST_F(DataEditorDlgTest, EnterOnASelectedLinePressesDone) {
+    CDataEditorDlg& d = open();
+    key(&list(), Qt::Key_Down);
+    key(&list(), Qt::Key_Down);
+    ASSERT_EQ(selected(), 1);
+    // An entry dialog, were one to open, is closed again and noted.
+    bool entryOpened = false;
+    QTimer watch;
+    watch.setSingleShot(true);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (modal == nullptr || modal == &d) return;
+        entryOpened = true;
+        modal->reject();
+    });
+    watch.start(0);
+    key(&list(), Qt::Key_Return);
+    EXPECT_FALSE(entryOpened);
+    EXPECT_EQ(d.result(), QDialog::Accepted);
+    EXPECT_FALSE(d.isVisible());
+    EXPECT_FALSE(d.modified());
 }
 
 TEST_F(DataEditorDlgTest, DoubleClickEditsAndCancelChangesNothing) {

@@ -3,14 +3,19 @@
 
 #include <QApplication>
 #include <QColorDialog>
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -301,6 +306,59 @@ TEST(QtOptionDialogsTest, TheChooserStartsAtTheColourWithOurCustomColoursAndPuts
     EXPECT_EQ(dialogs.chooseColor(platform::rgb(1, 2, 3), custom, false), std::nullopt);
     EXPECT_EQ(custom[5], platform::rgb(7, 8, 9));
     ::unsetenv("XDG_CONFIG_HOME");
+}
+
+// Every file below a folder, with its size and time, to tell that nothing
+// was written there.
+std::vector<std::string> filesBelow(const QString& folder) {
+    std::vector<std::string> out;
+    std::error_code ec;
+    for (const auto& entry :
+         std::filesystem::recursive_directory_iterator(folder.toStdString(), ec)) {
+        std::error_code sizeError;
+        out.push_back(entry.path().string() + " " +
+                      std::to_string(entry.is_regular_file() ? entry.file_size(sizeError) : 0));
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// "Add to Custom Colors" changes Qt's set of custom colours, which Qt keeps
+// in QtProject.conf; the chooser must leave the home folder as it was.
+TEST(QtOptionDialogsTest, TheChooserWritesNothingIntoTheHomeFolder) {
+    const QString home = QDir::homePath();
+    const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    const std::vector<std::string> homeBefore = filesBelow(home);
+    const std::vector<std::string> configBefore = filesBelow(config);
+    QtOptionDialogs dialogs;
+    CustomColors custom;
+    custom.fill(platform::rgb(255, 255, 255));
+    for (const bool accept : {true, false}) {
+        SCOPED_TRACE(accept);
+        bool added = false;
+        whenModal([&added, accept](QWidget* w) {
+            auto* chooser = qobject_cast<QColorDialog*>(w);
+            ASSERT_NE(chooser, nullptr);
+            chooser->setCurrentColor(QColor(11, 22, 33));
+            for (QPushButton* button : chooser->findChildren<QPushButton*>()) {
+                if (button->text().remove('&').startsWith("Add to Custom")) {
+                    button->click();
+                    added = true;
+                }
+            }
+            if (accept)
+                chooser->accept();
+            else
+                chooser->reject();
+        });
+        dialogs.chooseColor(platform::rgb(1, 2, 3), custom, false);
+        EXPECT_TRUE(added);
+        EXPECT_EQ(custom[0], platform::rgb(11, 22, 33));
+    }
+    QApplication::processEvents();
+    EXPECT_EQ(filesBelow(home), homeBefore);
+    EXPECT_EQ(filesBelow(config), configBefore);
+    EXPECT_FALSE(QFileInfo::exists(config + "/QtProject.conf"));
 }
 
 }  // namespace
