@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <new>
@@ -577,7 +578,11 @@ SolarRecord parseRecordLine(std::string_view line) {
 }
 
 std::string formatRecordLine(const SolarRecord& record) {
-    std::string line = padLeft(record.dateText(), 8);
+    const std::string_view date = record.dateText();
+    // The reader skips the blanks a short date is padded with but takes a
+    // '!' in the first column for a comment.
+    std::string line = date.size() >= 8 && date.front() == '!' ? " " + std::string(date)
+                                                                : padLeft(date, 8);
     line += "    ";
     line += padLeft(platform::formatInteger(record.spots), 3);
     line += "   ";
@@ -633,7 +638,34 @@ std::string dataFileText(const RecordStore& store) {
     return text;
 }
 
+bool isWritableFlux(double flux) { return std::isfinite(flux) && std::fabs(flux) < 1e100; }
+
+int firstUnwritableRecord(const RecordStore& store, std::string* reason) {
+    SolarRecord record;
+    for (int i = 0; i <= store.lastIndex && store.readRecord(i, record); ++i) {
+        // The usual flux is far below the bound at which the line could grow
+        // too long; only a rare huge one is formatted to be measured.
+        const bool finite = std::isfinite(record.flux);
+        if (finite && std::fabs(record.flux) < 1e15) continue;
+        if (finite && formatRecordLine(record).size() <= kLinePieceChars) continue;
+        if (reason) {
+            *reason = "Record " + platform::formatInteger(i + 1) + " (\"" +
+                      std::string(record.dateText()) + "\") Has A Flux Value The File Cannot Hold";
+        }
+        return i;
+    }
+    return -1;
+}
+
 bool saveDataFile(DataFileContext& ctx) {
+    {
+        std::string reason;
+        if (firstUnwritableRecord(ctx.store, &reason) >= 0) {
+            ctx.boxes.show(texts::cannotSaveDataFile(ctx.dataFilePath, reason),
+                           texts::kCaptionSaveData, MB_ICONSTOP);
+            return false;
+        }
+    }
     ctx.cursor.showWait();
     // The whole text is built first and replaces the old file in one step,
     // so a failed save never leaves a truncated file behind.

@@ -114,6 +114,12 @@ int rewriteCommand(const std::vector<std::string>& args, std::ostream& out, std:
     // the user asked.
     std::ostream& report = toStandardOutput ? err : out;
     if (toStandardOutput) {
+        std::string reason;
+        if (plotter::firstUnwritableRecord(loaded.store, &reason) >= 0) {
+            loaded.boxes.show(plotter::texts::cannotSaveDataFile(target, reason),
+                              plotter::texts::kCaptionSaveData, platform::MB_ICONSTOP);
+            return 1;
+        }
         out << plotter::dataFileText(loaded.store);
     } else {
         loaded.dataFilePath = target;
@@ -129,7 +135,12 @@ std::optional<CivilDate> dateOption(CommandArguments& line, const std::string& n
     auto text = line.value(name);
     if (!text) return std::nullopt;
     auto date = parseIsoDate(*text);
-    if (!date) line.fail(name + " needs a day as YYYY-MM-DD, not \"" + *text + "\"");
+    if (!date) {
+        line.fail(name + " needs a day as YYYY-MM-DD, not \"" + *text + "\"");
+    } else if (*date < plotter::kFirstDataFileDay || plotter::kLastDataFileDay < *date) {
+        // A two-digit year cannot tell such a day from one a century away.
+        line.fail(name + " needs a day from 1950-01-01 to 2049-12-31, not \"" + *text + "\"");
+    }
     return date;
 }
 

@@ -94,9 +94,9 @@ int updateCommand(const std::vector<std::string>& args, std::ostream& out, std::
     platform::StreamMessageBoxes boxes(plotter::res::kApplicationTitle, false, err);
     std::optional<ImportOptions> options;
     if (*lastDate < plotter::kLastDataFileDay) {
+        // Days after the last a file can name are skipped and counted.
         options.emplace();
         options->from = plotter::civilDate(plotter::dayNumber(*lastDate) + 1);
-        options->to = plotter::kLastDataFileDay;
     }
     SolarImportResult result;
     if (!importSources(*sunspotPath, *fluxPath, "Update", options, boxes, err, result)) return 1;
