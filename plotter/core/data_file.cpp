@@ -11,6 +11,7 @@
 #include "platform/ini_profile.h"
 #include "platform/number_text.h"
 #include "platform/safe_file.h"
+#include "plotter/core/data_file_guard.h"
 #include "plotter/core/message_texts.h"
 
 namespace plotter {
@@ -225,6 +226,8 @@ void emptyStore(RecordStore& store) {
     store.lastIndex = 0;
     store.closeEnd = 0;
     store.cutShort = false;
+    store.diskPath.clear();
+    store.diskStamp = store.declinedStamp = {};
 }
 
 // A stagger interval below 1 cannot divide; it counts as 1 (every line).
@@ -284,7 +287,13 @@ bool readDataFileOnce(DataFileContext& ctx, bool mayConvert, platform::InputFile
     }
 
     try {
-        return readRecords(ctx, file, reader);
+        const bool loaded = readRecords(ctx, file, reader);
+        // Standard input has no file on disk to compare with later.
+        if (input) {
+            store.diskPath.clear();
+            store.diskStamp = {};
+        }
+        return loaded;
     } catch (const std::bad_alloc&) {
         emptyStore(store);
         ctx.view.points().release();
@@ -304,6 +313,8 @@ bool readRecords(DataFileContext& ctx, platform::InputFile& file, PieceReader& r
 
     ctx.cursor.showWait();
     ctx.view.points().release();
+    // The version read, for the check before a save over it.
+    const platform::FileStamp readStamp = platform::fileStampOf(file.descriptor());
 
     int startDayLine = 0;
     if (settings.StaggerPlot) {
@@ -384,6 +395,8 @@ bool readRecords(DataFileContext& ctx, platform::InputFile& file, PieceReader& r
     tracker.applyTo(store);
     store.lastIndex = static_cast<std::int16_t>(count - 1);
     store.cutShort = cutShort;
+    store.diskPath = ctx.dataFilePath;
+    store.diskStamp = readStamp;
     ctx.cursor.showArrow();
 
     if (cutShort) {
@@ -666,6 +679,10 @@ bool saveDataFile(DataFileContext& ctx) {
             return false;
         }
     }
+    // One writer at a time, and never over a version this one has not seen
+    // without asking.
+    DataFileGuard guard(ctx);
+    if (!guard.mayWrite()) return false;
     ctx.cursor.showWait();
     // The whole text is built first and replaces the old file in one step,
     // so a failed save never leaves a truncated file behind.
@@ -686,6 +703,7 @@ bool saveDataFile(DataFileContext& ctx) {
         return false;
     }
     ctx.store.fileChanged = false;
+    guard.written();
     return true;
 }
 
@@ -699,6 +717,9 @@ bool upgradeDataFile(DataFileContext& ctx) {
         return false;
     };
 
+    platform::FileLock lock;
+    if (!lock.acquire(ctx.dataFilePath, platform::lockWaitFromEnvironment()))
+        return fail(lock.error());
     platform::InputFile old;
     if (!old.open(ctx.dataFilePath)) return fail("It could not be read.");
 

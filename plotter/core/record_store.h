@@ -7,6 +7,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string>
+
+#include "platform/file_lock.h"
 
 #include "plotter/core/solar_record.h"
 
@@ -65,6 +68,13 @@ public:
     // The last read kept only the first kMaxRecords records of a longer file,
     // so saving over that file would lose the rest.
     bool cutShort = false;
+    // The file the records were last read from or saved to (diskPath) as it
+    // was then, so that a save can tell when another program changed it
+    // meanwhile (see data_file_guard.h). Unknown for a store not read from a
+    // file; declinedStamp is a newer version the user chose not to act on.
+    std::string diskPath;
+    platform::FileStamp diskStamp;
+    platform::FileStamp declinedStamp;
 
 private:
     // Record layout in the block: date[10], spots (int16), flux (double),

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string_view>
 
+#include "platform/file_lock.h"
 #include "platform/message_box.h"
 #include "platform/number_text.h"
 #include "platform/wait_cursor.h"
@@ -101,6 +102,13 @@ int rewriteCommand(const std::vector<std::string>& args, std::ostream& out, std:
     std::string file = line.file("rewrite");
     std::string target = line.value("-o").value_or(file);
     if (!line.error.empty()) return usageError(err, line.error);
+    // Rewritten in place, the file stays locked from the read to the write.
+    platform::FileLock lock;
+    if (target == file && file != kStandardStream &&
+        !lock.acquire(file, platform::lockWaitFromEnvironment())) {
+        err << "hlxdata: could not rewrite " << file << '\n' << lock.error() << '\n';
+        return 1;
+    }
     LoadedFile loaded(file, line.given("--yes"), err);
     if (!loaded.read()) return 1;
     const bool toStandardOutput = target == kStandardStream;

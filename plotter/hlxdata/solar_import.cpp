@@ -214,10 +214,49 @@ struct Parsed {
     }
 };
 
+// A sunspot line's day and number, as read: false when they cannot be (no
+// such day, a number out of range, a second line for the day).
+bool sunspotDay(long year, long month, long day, long spots, Parsed& parsed) {
+    if (!isCalendarDayAsRead(year, month, day)) return false;
+    if (spots < -32768 || spots > 32767) return false;
+    const DayKey key = dayKey(int(year), int(month), int(day));
+    if (!parsed.spotsSeen.insert(key)) return false;
+    if (parsed.take(key)) parsed.spots.push_back({key, int(spots)});
+    return true;
+}
+
+// The count digits at text, or -1 when one is not a digit.
+inline int fixedDigits(const char* text, int count) {
+    int value = 0;
+    for (int i = 0; i < count; ++i) {
+        const unsigned digit = static_cast<unsigned char>(text[i]) - unsigned{'0'};
+        if (digit > 9) return -1;
+        value = value * 10 + static_cast<int>(digit);
+    }
+    return value;
+}
+
 // year;month;day;fraction;SN;sd;nobs;flag — only the first five matter.
 bool readSunspotLine(std::string_view line, Parsed& parsed) {
     std::string_view fields[5];
     std::size_t start = 0;
+    // The published form, "YYYY;MM;DD;", read by column; any other line
+    // field by field, as the same rules read it.
+    if (line.size() > 11 && line[4] == ';' && line[7] == ';' && line[10] == ';') {
+        const int year = fixedDigits(line.data(), 4);
+        const int month = fixedDigits(line.data() + 5, 2);
+        const int day = fixedDigits(line.data() + 8, 2);
+        if (year >= 0 && month >= 0 && day >= 0) {
+            const auto* semicolon =
+                static_cast<const char*>(std::memchr(line.data() + 11, ';', line.size() - 11));
+            if (!semicolon) return false;
+            start = static_cast<std::size_t>(semicolon - line.data()) + 1;
+            const std::size_t fifthEnd = line.find(';', start);
+            const auto spots = wholeInt(trim(line.substr(
+                start, fifthEnd == std::string_view::npos ? fifthEnd : fifthEnd - start)));
+            return spots && sunspotDay(year, month, day, *spots, parsed);
+        }
+    }
     for (int f = 0; f < 4; ++f) {
         const auto* semicolon =
             static_cast<const char*>(std::memchr(line.data() + start, ';', line.size() - start));
@@ -233,12 +272,7 @@ bool readSunspotLine(std::string_view line, Parsed& parsed) {
     const auto day = wholeInt(trim(fields[2]));
     const auto spots = wholeInt(trim(fields[4]));
     if (!year || !month || !day || !spots) return false;
-    if (!isCalendarDayAsRead(*year, *month, *day)) return false;
-    if (*spots < -32768 || *spots > 32767) return false;
-    const DayKey key = dayKey(int(*year), int(*month), int(*day));
-    if (!parsed.spotsSeen.insert(key)) return false;
-    if (parsed.take(key)) parsed.spots.push_back({key, int(*spots)});
-    return true;
+    return sunspotDay(*year, *month, *day, *spots, parsed);
 }
 
 // The first `count` blank-separated fields of line, and whether there are
