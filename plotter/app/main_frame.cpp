@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScrollBar>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <vector>
@@ -160,6 +161,15 @@ void CMainFrame::onCommand(int id) {
     view_->session().command(id);
     // The top-level items show their state without a menu being opened.
     updateCommandUi();
+}
+
+void CMainFrame::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() != QEvent::ActivationChange || !isActiveWindow()) return;
+    // Asked once the activation is over, not inside its event.
+    QTimer::singleShot(0, this, [this] {
+        if (isActiveWindow()) view_->session().windowActivated();
+    });
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {

@@ -38,6 +38,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // Coming back to the front checks the data file on disk.
+    void changeEvent(QEvent* event) override;
 
 private:
     void placeFromSettings();
