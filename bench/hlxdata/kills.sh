@@ -10,19 +10,9 @@
 # Prints, per command, the runs killed before and after the save, the days
 # lost, the files torn and the stray files; exits 1 when any is not 0.
 set -euo pipefail
-here=$(cd "$(dirname "$0")/../.." && pwd)
-hlxdata=${1:-$here/build/plotter/hlxdata/hlxdata}
-runs=${2:-200}
-sources=${3:-$here/../shared/data}
-sunspots=$sources/SN_d_tot_V2.0.csv
-flux=$sources/fluxtable.txt
-for f in "$hlxdata" "$sunspots" "$flux"; do
-    [[ -e $f ]] || { echo "not found: $f" >&2; exit 2; }
-done
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+default_runs=200
+source "$(dirname "$0")/sources_common.sh"
 
-sample=$here/data/sample.dat
 lines=$(wc -l <"$sample")
 head -n $((lines - 2000)) "$sample" >"$work/base.dat"
 # For the rewrite, a longer file (the sample's days seven times, 31,570

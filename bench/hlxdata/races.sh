@@ -11,19 +11,9 @@
 # per row, the runs that lost days, the days lost in all and the stray
 # files; exits 1 when anything was lost.
 set -euo pipefail
-here=$(cd "$(dirname "$0")/../.." && pwd)
-hlxdata=${1:-$here/build/plotter/hlxdata/hlxdata}
-runs=${2:-100}
-sources=${3:-$here/../shared/data}
-sunspots=$sources/SN_d_tot_V2.0.csv
-flux=$sources/fluxtable.txt
-for f in "$hlxdata" "$sunspots" "$flux"; do
-    [[ -e $f ]] || { echo "not found: $f" >&2; exit 2; }
-done
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+default_runs=100
+source "$(dirname "$0")/sources_common.sh"
 
-sample=$here/data/sample.dat
 lines=$(wc -l <"$sample")
 head -n $((lines - 2000)) "$sample" >"$work/base.dat"
 want=$(grep -c '^[^!]' "$sample")

@@ -9,19 +9,9 @@
 # each side, the median ratio of the runs with its quartiles (the goal: at
 # most 2) and checks that every update made the whole sample again.
 set -euo pipefail
-here=$(cd "$(dirname "$0")/../.." && pwd)
-hlxdata=${1:-$here/build/plotter/hlxdata/hlxdata}
-runs=${2:-200}
-sources=${3:-$here/../shared/data}
-sunspots=$sources/SN_d_tot_V2.0.csv
-flux=$sources/fluxtable.txt
-for f in "$hlxdata" "$sunspots" "$flux"; do
-    [[ -e $f ]] || { echo "not found: $f" >&2; exit 2; }
-done
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+default_runs=200
+source "$(dirname "$0")/sources_common.sh"
 
-sample=$here/data/sample.dat
 lines=$(wc -l <"$sample")
 head -n $((lines - 439)) "$sample" >"$work/base.dat"
 file=$work/update.dat

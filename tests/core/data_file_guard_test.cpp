@@ -217,7 +217,19 @@ TEST_F(GuardTest, AWriterKilledWhileWritingLeavesNoFileBehind) {
 // at most nine characters) comes back from a saved file as it was, with its
 // numbers. Random short dates over the characters that matter (a '!',
 // slashes, digits, a tab, other punctuation), and the cases written out.
-TEST(DataFileRoundTrip, EveryDateTheReaderAcceptsComesBack) {
+class RoundTripTest : public DataFileTest {
+protected:
+    // Puts the records in the store, as an edit would.
+    void fill(const std::vector<SolarRecord>& records) {
+        store.releaseStore();
+        store.diskStamp = {};  // records of the test's own, from no file
+        ASSERT_TRUE(store.allocate(records.size() * kRecordBytes));
+        for (std::size_t i = 0; i < records.size(); ++i) store.writeRecord(static_cast<int>(i), records[i]);
+        store.lastIndex = static_cast<std::int16_t>(records.size() - 1);
+    }
+};
+
+TEST_F(RoundTripTest, EveryDateTheReaderAcceptsComesBack) {
     std::vector<std::string> dates = {"",          "!",         "!1/01/95", "!12/01/95",
                                       "!!!!!!!!",  "!!!!!!!!!", "1/01/95",  "01/01/95",
                                       "123456789", "\t1/1/95",  "!\t",      "-"};
@@ -228,39 +240,28 @@ TEST(DataFileRoundTrip, EveryDateTheReaderAcceptsComesBack) {
         for (char& c : date) c = alphabet[random() % alphabet.size()];
         dates.push_back(date);
     }
-    TempDir dir;
-    RecordStore store;
-    ASSERT_TRUE(store.allocate(dates.size() * kRecordBytes));
+    std::vector<SolarRecord> written;
     for (std::size_t i = 0; i < dates.size(); ++i) {
         SolarRecord record;
         record.setDate(dates[i]);
         record.spots = static_cast<std::int16_t>(static_cast<int>(i % 65536) - 32768);
         record.flux = static_cast<double>(i) / 10.0 - 50.0;
-        store.writeRecord(static_cast<int>(i), record);
+        written.push_back(record);
     }
-    store.lastIndex = static_cast<std::int16_t>(dates.size() - 1);
-
-    std::string path = dir.file("round.dat");
-    ASSERT_TRUE(platform::writeFileSafely(path, dataFileText(store)));
-    RecordStore back;
-    PlotSettings settings;
-    platform::ScriptedMessageBoxes boxes{"HLX"};
-    platform::RecordingWaitCursor cursor;
-    TestView view;
-    DataFileContext ctx{back, settings, path, boxes, cursor, view};
+    fill(written);
+    ASSERT_TRUE(saveDataFile(ctx));
     ASSERT_TRUE(readDataFile(ctx));
-    ASSERT_EQ(back.lastIndex, store.lastIndex);
-    for (int i = 0; i <= store.lastIndex; ++i) {
-        SolarRecord want, got;
-        store.readRecord(i, want);
-        back.readRecord(i, got);
-        ASSERT_EQ(got.dateText(), want.dateText()) << "record " << i;
-        ASSERT_EQ(got.spots, want.spots) << want.dateText();
-        ASSERT_DOUBLE_EQ(got.flux, std::round(want.flux * 10.0) / 10.0) << want.dateText();
+    const std::vector<SolarRecord> back = records();
+    ASSERT_EQ(back.size(), written.size());
+    for (std::size_t i = 0; i < written.size(); ++i) {
+        ASSERT_EQ(back[i].dateText(), written[i].dateText()) << "record " << i;
+        ASSERT_EQ(back[i].spots, written[i].spots) << written[i].dateText();
+        ASSERT_DOUBLE_EQ(back[i].flux, std::round(written[i].flux * 10.0) / 10.0)
+            << written[i].dateText();
     }
 }
 
-TEST(DataFileRoundTrip, AFluxTheLineCannotHoldIsRefusedNamingTheRecord) {
+TEST_F(RoundTripTest, AFluxTheLineCannotHoldIsRefusedNamingTheRecord) {
     struct Row {
         double flux;
         bool saved;
@@ -275,37 +276,24 @@ TEST(DataFileRoundTrip, AFluxTheLineCannotHoldIsRefusedNamingTheRecord) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.flux);
-        TempDir dir;
-        std::string path = dir.file("big.dat");
-        writeText(path, "untouched");
-        RecordStore store;
-        ASSERT_TRUE(store.allocate(2 * kRecordBytes));
-        SolarRecord record;
-        record.setDate("01/01/95");
-        store.writeRecord(0, record);
-        record.setDate("01/02/95");
-        record.flux = row.flux;
-        store.writeRecord(1, record);
-        store.lastIndex = 1;
-        PlotSettings settings;
-        platform::ScriptedMessageBoxes boxes{"HLX"};
-        platform::RecordingWaitCursor cursor;
-        TestView view;
-        DataFileContext ctx{store, settings, path, boxes, cursor, view};
+        boxes.clear();
+        writeFile("untouched");
+        SolarRecord first, second;
+        first.setDate("01/01/95");
+        second.setDate("01/02/95");
+        second.flux = row.flux;
+        fill({first, second});
         EXPECT_EQ(saveDataFile(ctx), row.saved);
         if (row.saved) {
-            RecordStore back;
-            DataFileContext readBack{back, settings, path, boxes, cursor, view};
-            ASSERT_TRUE(readDataFile(readBack));
-            ASSERT_EQ(back.lastIndex, 1);
-            EXPECT_DOUBLE_EQ(back.fluxAt(1), row.flux);
+            ASSERT_TRUE(readDataFile(ctx));
+            ASSERT_EQ(store.lastIndex, 1);
+            EXPECT_DOUBLE_EQ(store.fluxAt(1), row.flux);
             continue;
         }
-        EXPECT_EQ(readText(path), "untouched");
-        ASSERT_EQ(boxes.calls().size(), 1u);
-        EXPECT_EQ(boxes.calls()[0].text,
-                  "Could Not Save Data File\n" + path +
-                      "\nRecord 2 (\"01/02/95\") Has A Flux Value The File Cannot Hold");
+        EXPECT_EQ(fileText(), "untouched");
+        expectOneBox("Could Not Save Data File\n" + path +
+                         "\nRecord 2 (\"01/02/95\") Has A Flux Value The File Cannot Hold",
+                     "SaveData", platform::MB_ICONSTOP);
         EXPECT_FALSE(isWritableFlux(row.flux));
     }
     EXPECT_TRUE(isWritableFlux(999.9));
