@@ -129,18 +129,24 @@ private:
 };
 
 // parseWholeInt for text already trimmed: the plain case (a sign and up to
-// 18 digits) by hand, anything else as from_chars reads it.
-inline std::optional<long> wholeInt(std::string_view text) {
+// 18 digits) by hand, anything else as from_chars reads it. Answers through
+// value, not an optional, which the hot loop would keep on the stack.
+inline bool wholeInt(std::string_view text, long& value) {
     const std::size_t sign = !text.empty() && text[0] == '-' ? 1 : 0;
     const std::size_t digits = text.size() - sign;
-    if (digits == 0 || digits > 18) return parseWholeInt(text);
-    long value = 0;
+    if (digits == 0 || digits > 18) {
+        const auto parsed = parseWholeInt(text);
+        value = parsed.value_or(0);
+        return parsed.has_value();
+    }
+    long magnitude = 0;
     for (std::size_t i = sign; i < text.size(); ++i) {
         const unsigned digit = static_cast<unsigned char>(text[i]) - unsigned{'0'};
-        if (digit > 9) return std::nullopt;
-        value = value * 10 + static_cast<long>(digit);
+        if (digit > 9) return false;
+        magnitude = magnitude * 10 + static_cast<long>(digit);
     }
-    return sign ? -value : value;
+    value = sign ? -magnitude : magnitude;
+    return true;
 }
 
 // A day as one ordered number, cheap to form and compare: year, month and
@@ -252,9 +258,12 @@ bool readSunspotLine(std::string_view line, Parsed& parsed) {
             if (!semicolon) return false;
             start = static_cast<std::size_t>(semicolon - line.data()) + 1;
             const std::size_t fifthEnd = line.find(';', start);
-            const auto spots = wholeInt(trim(line.substr(
-                start, fifthEnd == std::string_view::npos ? fifthEnd : fifthEnd - start)));
-            return spots && sunspotDay(year, month, day, *spots, parsed);
+            long spots = 0;
+            return wholeInt(trim(line.substr(start, fifthEnd == std::string_view::npos
+                                                        ? fifthEnd
+                                                        : fifthEnd - start)),
+                            spots) &&
+                   sunspotDay(year, month, day, spots, parsed);
         }
     }
     for (int f = 0; f < 4; ++f) {
@@ -267,12 +276,11 @@ bool readSunspotLine(std::string_view line, Parsed& parsed) {
     }
     const std::size_t fifthEnd = line.find(';', start);
     fields[4] = line.substr(start, fifthEnd == std::string_view::npos ? fifthEnd : fifthEnd - start);
-    const auto year = wholeInt(trim(fields[0]));
-    const auto month = wholeInt(trim(fields[1]));
-    const auto day = wholeInt(trim(fields[2]));
-    const auto spots = wholeInt(trim(fields[4]));
-    if (!year || !month || !day || !spots) return false;
-    return sunspotDay(*year, *month, *day, *spots, parsed);
+    long year = 0, month = 0, day = 0, spots = 0;
+    if (!wholeInt(trim(fields[0]), year) || !wholeInt(trim(fields[1]), month) ||
+        !wholeInt(trim(fields[2]), day) || !wholeInt(trim(fields[4]), spots))
+        return false;
+    return sunspotDay(year, month, day, spots, parsed);
 }
 
 // The first `count` blank-separated fields of line, and whether there are
