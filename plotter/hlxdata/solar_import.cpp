@@ -3,10 +3,10 @@
 #include <charconv>
 #include <cstdlib>
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <memory>
-#include <new>
 #include <system_error>
 
 #include "platform/wait_cursor.h"
@@ -71,7 +71,8 @@ constexpr std::size_t kMaxLineChars = 4096;
 // flagged overlong. A line's text stays valid until the next call.
 class LineScanner {
 public:
-    explicit LineScanner(std::istream& in) : in_(in), buffer_(in.rdbuf()), block_(kBlockChars) {}
+    explicit LineScanner(std::istream& in)
+        : in_(in), buffer_(in.rdbuf()), block_(new char[kBlockChars]) {}
 
     bool next(std::string_view& line, bool& overlong) {
         overlong = false;
@@ -85,7 +86,7 @@ public:
                 }
                 break;
             }
-            const char* start = block_.data() + pos_;
+            const char* start = block_.get() + pos_;
             const std::size_t available = end_ - pos_;
             const auto* feed = static_cast<const char*>(std::memchr(start, '\n', available));
             const std::size_t take = feed ? static_cast<std::size_t>(feed - start) : available;
@@ -115,7 +116,7 @@ private:
 
     bool fill() {
         if (!buffer_) return false;
-        const std::streamsize n = buffer_->sgetn(block_.data(), static_cast<std::streamsize>(block_.size()));
+        const std::streamsize n = buffer_->sgetn(block_.get(), static_cast<std::streamsize>(kBlockChars));
         pos_ = 0;
         end_ = n > 0 ? static_cast<std::size_t>(n) : 0;
         return end_ > 0;
@@ -123,7 +124,7 @@ private:
 
     std::istream& in_;
     std::streambuf* buffer_;
-    std::vector<char> block_;
+    std::unique_ptr<char[]> block_;  // not zeroed: only what was read is looked at
     std::size_t pos_ = 0, end_ = 0;
     std::string long_;
 };
@@ -163,16 +164,15 @@ constexpr CivilDate civilOf(DayKey key) {
 }
 constexpr DayKey kNoDayKey = dayKey(10000, 0, 0);  // past every day of years 1 to 9999
 
-// One bit for every day key, zeroed by the system page by page as it is
-// first touched: the sources reach few of its pages.
+// One bit for every day key, in chunks of 64 years made when first
+// touched: the sources reach few of them.
 class DaySet {
 public:
-    DaySet() : bits_(static_cast<std::uint64_t*>(std::calloc(kNoDayKey / 64 + 1, 8))) {
-        if (!bits_) throw std::bad_alloc();
-    }
     // True when the day was not in the set before.
     bool insert(DayKey key) {
-        std::uint64_t& word = bits_.get()[key / 64];
+        auto& chunk = chunks_[key / kChunkBits];
+        if (!chunk) chunk = std::make_unique<std::uint64_t[]>(kChunkBits / 64);  // zeroed
+        std::uint64_t& word = chunk[key % kChunkBits / 64];
         const std::uint64_t bit = std::uint64_t{1} << (key % 64);
         const bool fresh = (word & bit) == 0;
         word |= bit;
@@ -180,10 +180,8 @@ public:
     }
 
 private:
-    struct Free {
-        void operator()(std::uint64_t* p) const { std::free(p); }
-    };
-    std::unique_ptr<std::uint64_t, Free> bits_;
+    static constexpr DayKey kChunkBits = DayKey{1} << 15;
+    std::array<std::unique_ptr<std::uint64_t[]>, kNoDayKey / kChunkBits + 1> chunks_;
 };
 
 struct SpotsEntry {
