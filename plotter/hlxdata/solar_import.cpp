@@ -21,7 +21,7 @@ namespace {
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
-std::string_view trim(std::string_view text) {
+inline std::string_view trim(std::string_view text) {
     while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
     while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
     return text;
@@ -65,6 +65,35 @@ bool allDigits(std::string_view text) {
 // fill the memory.
 constexpr std::size_t kMaxLineChars = 4096;
 
+inline std::uint64_t load8(const char* text) {
+    std::uint64_t word;
+    std::memcpy(&word, text, sizeof word);
+    return word;
+}
+
+// True when some byte of word is below limit (at most 128), or is `byte`:
+// the exact answers for "some", as eight comparisons in one.
+constexpr bool hasByteBelow(std::uint64_t word, unsigned limit) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101;
+    return ((word - kOnes * limit) & ~word & (kOnes << 7)) != 0;
+}
+constexpr bool hasByte(std::uint64_t word, unsigned char byte) {
+    return hasByteBelow(word ^ (0x0101010101010101 * byte), 1);
+}
+
+// The first line feed among size bytes, or null: the short lines of the
+// sources are looked at eight bytes at a time, a long stretch by memchr.
+inline const char* findLineFeed(const char* text, std::size_t size) {
+    std::size_t i = 0;
+    for (; i + 8 <= size && i < 64; i += 8) {
+        if (hasByte(load8(text + i), '\n')) {
+            while (text[i] != '\n') ++i;
+            return text + i;
+        }
+    }
+    return static_cast<const char*>(std::memchr(text + i, '\n', size - i));
+}
+
 // The lines of a stream, read in large blocks and found with memchr: with or
 // without a carriage return before the line feed, the last one with or
 // without a line feed. A line longer than kMaxLineChars is cut there and
@@ -88,7 +117,7 @@ public:
             }
             const char* start = block_.get() + pos_;
             const std::size_t available = end_ - pos_;
-            const auto* feed = static_cast<const char*>(std::memchr(start, '\n', available));
+            const char* feed = findLineFeed(start, available);
             const std::size_t take = feed ? static_cast<std::size_t>(feed - start) : available;
             pos_ += take + (feed ? 1 : 0);
             if (raw == 0 && feed && take <= kMaxLineChars) {
@@ -250,6 +279,13 @@ bool readSunspotLine(std::string_view line, Parsed& parsed) {
         const int year = fixedDigits(line.data(), 4);
         const int month = fixedDigits(line.data() + 5, 2);
         const int day = fixedDigits(line.data() + 8, 2);
+        // The published columns: the fraction in 11-18, the number in 20-23.
+        if (year >= 0 && month >= 0 && day >= 0 && line.size() > 24 && line[19] == ';' &&
+            line[24] == ';' && !hasByte(load8(line.data() + 11), ';')) {
+            long spots = 0;
+            return wholeInt(trim(line.substr(20, 4)), spots) &&
+                   sunspotDay(year, month, day, spots, parsed);
+        }
         if (year >= 0 && month >= 0 && day >= 0) {
             const auto* semicolon =
                 static_cast<const char*>(std::memchr(line.data() + 11, ';', line.size() - 11));
@@ -283,13 +319,21 @@ bool readSunspotLine(std::string_view line, Parsed& parsed) {
 
 // The first `count` blank-separated fields of line, and whether there are
 // that many.
+// The first `count` blank-separated fields of line, and whether there are
+// that many. Runs of eight characters that hold no blank (nor anything
+// below '!') and of eight blanks are passed over at once.
 std::size_t leadingFields(std::string_view line, std::string_view* fields, std::size_t count) {
+    constexpr std::uint64_t kBlanks = 0x2020202020202020;
+    const char* text = line.data();
+    const std::size_t n = line.size();
     std::size_t found = 0, i = 0;
     while (found < count) {
-        while (i < line.size() && isBlank(line[i])) ++i;
-        if (i == line.size()) break;
+        while (i + 8 <= n && load8(text + i) == kBlanks) i += 8;
+        while (i < n && isBlank(text[i])) ++i;
+        if (i == n) break;
         const std::size_t start = i;
-        while (i < line.size() && !isBlank(line[i])) ++i;
+        while (i + 8 <= n && !hasByteBelow(load8(text + i), '!')) i += 8;
+        while (i < n && !isBlank(text[i])) ++i;
         fields[found++] = line.substr(start, i - start);
     }
     return found;
