@@ -23,9 +23,13 @@ int ask(DataFileContext& ctx) {
 }  // namespace
 
 bool changedOnDisk(const RecordStore& store, const std::string& path) {
-    if (!store.diskStamp.known || store.diskPath != path) return false;
+    if (!store.diskStamp.known) return false;
     const platform::FileStamp now = platform::fileStamp(path);
-    return now.known && now != store.diskStamp;
+    if (!now.known) return false;
+    // The same file under another spelling of its path counts too.
+    const bool sameFile = now.device == store.diskStamp.device && now.inode == store.diskStamp.inode;
+    if (store.diskPath != path && !sameFile) return false;
+    return now != store.diskStamp;
 }
 
 std::string changedOnDiskQuestion(const RecordStore& store, const std::string& path) {

@@ -20,7 +20,7 @@ inline constexpr const char* kCaptionChangedOnDisk = "File Changed On Disk";
 
 // The file path names differs from the version the store was read from or
 // last saved to. False for a file that is gone, and for a store that did
-// not come from that path.
+// not come from that path (or from the same file by another path).
 bool changedOnDisk(const RecordStore& store, const std::string& path);
 
 // The text of the question for the store and path.
