@@ -2,13 +2,15 @@
 # Saves killed at a random moment, again and again: the kill loop. Each run
 # starts an update on a copy of data/sample.dat cut short by 2000 days (or
 # a rewrite in place of a long file) and kills it with SIGKILL after 0 to
-# 15 ms. The file
-# must then be the old one or the whole new one (no day lost, nothing
-# torn), and no temporary file may be left beside it; a following save
-# must leave none either (it removes what an earlier kill left).
+# 15 ms. The file must then be the old one or the whole new one (no day
+# lost, nothing torn). The new contents have no name while they are
+# written, so a kill leaves no temporary file behind, but for one in the
+# moment between naming them and putting them in place; the next save,
+# holding the lock, removes such a file, so none may be left after it.
 #   bench/hlxdata/kills.sh [HLXDATA] [RUNS] [SOURCES_DIR]
 # Prints, per command, the runs killed before and after the save, the days
-# lost, the files torn and the stray files; exits 1 when any is not 0.
+# lost, the files torn, the stray files right after the kills and after the
+# next save; exits 1 when any but the first stray count is not 0.
 set -euo pipefail
 default_runs=200
 source "$(dirname "$0")/sources_common.sh"
