@@ -266,8 +266,6 @@ bool SafeFileWriter::write(std::string_view data) {
 bool SafeFileWriter::commit() {
     if (fd_ < 0) return false;
     if (ops_.fsync(fd_) != 0) return fail(errno != 0 ? errno : EIO);
-    // A failed close may be the first sign of lost data (network and quota
-    // file systems report late), and the descriptor is gone either way.
     if (unnamed_) {
         // The name comes last, so that only a kill in the moment between
         // the link and the rename can leave the file behind.
@@ -284,6 +282,8 @@ bool SafeFileWriter::commit() {
         }
         unnamed_ = false;
     }
+    // A failed close may be the first sign of lost data (network and quota
+    // file systems report late), and the descriptor is gone either way.
     const int closed = ops_.close(fd_);
     fd_ = -1;
     if (closed != 0) return fail(errno != 0 ? errno : EIO);
