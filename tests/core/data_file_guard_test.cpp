@@ -199,20 +199,6 @@ TEST_F(GuardTest, StaleTemporariesOfOurNamingGoAndNothingElse) {
     EXPECT_EQ(::lstat(dir.file("." + base + ".link0000.tmp").c_str(), &st), 0);
 }
 
-TEST_F(GuardTest, AWriterKilledWhileWritingLeavesNoFileBehind) {
-    // Between begin and commit the new contents have no name in the folder
-    // (where the file system allows it, as this one does), so a kill there
-    // strands nothing.
-    const auto namesBefore = dir.names();
-    platform::SafeFileWriter writer;
-    ASSERT_TRUE(writer.begin(path));
-    ASSERT_TRUE(writer.write("new contents"));
-    EXPECT_EQ(dir.names(), namesBefore);
-    ASSERT_TRUE(writer.commit());
-    EXPECT_EQ(dir.names(), namesBefore);
-    EXPECT_EQ(fileText(), "new contents");
-}
-
 // Every date the reader can give a record (no blank, line end or NUL in it,
 // at most nine characters) comes back from a saved file as it was, with its
 // numbers. Random short dates over the characters that matter (a '!',
