@@ -31,8 +31,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     plotter::PointsOnlyView view;
     plotter::DataFileContext ctx{store, settings, path, boxes, cursor, view};
     if (plotter::readDataFile(ctx)) {
-        // What was read is written back, as Save would.
-        plotter::saveDataFile(ctx);
+        // What was read is written back, as Save would, and must read back
+        // as the same records: the writer makes no line that reads as
+        // something else (a comment, two records).
+        const std::string written = plotter::dataFileText(store);
+        if (plotter::saveDataFile(ctx) && !settings.StaggerPlot) {
+            plotter::RecordStore again;
+            plotter::DataFileContext reread{again, settings, path, boxes, cursor, view};
+            plotter::readDataFile(reread);
+            if (plotter::dataFileText(again) != written) __builtin_trap();
+        }
     }
     // Every path through the reader gives the arrow back.
     if (cursor.waiting()) __builtin_trap();

@@ -1,5 +1,6 @@
 #include "platform/safe_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/stat.h>
@@ -13,6 +14,7 @@
 #include <cstring>
 #include <new>
 #include <random>
+#include <string>
 
 namespace platform {
 
@@ -31,6 +33,12 @@ const FileOps& FileOps::system() {
         [](int fd, unsigned mode) { return ::fchmod(fd, static_cast<mode_t>(mode)); },
         [](int fd, unsigned uid, unsigned gid) {
             return ::fchown(fd, static_cast<uid_t>(uid), static_cast<gid_t>(gid));
+        },
+        [](int fd, const char* path) {
+            // Through /proc, which any user may do; AT_EMPTY_PATH needs a
+            // privilege most users lack.
+            const std::string proc = "/proc/self/fd/" + std::to_string(fd);
+            return ::linkat(AT_FDCWD, proc.c_str(), AT_FDCWD, path, AT_SYMLINK_FOLLOW);
         },
     };
     return ops;
@@ -64,6 +72,18 @@ std::string temporaryName(const std::string& path) {
         bits /= 36;
     }
     return folderOf(path) + "." + baseNameOf(path) + "." + suffix + ".tmp";
+}
+
+// True for a name temporaryName gives a file called base: "." base "."
+// eight of its letters and digits ".tmp".
+bool isTemporaryNameOf(std::string_view name, std::string_view base) {
+    constexpr std::string_view kEnd = ".tmp";
+    if (name.size() != 1 + base.size() + 1 + 8 + kEnd.size()) return false;
+    if (name[0] != '.' || name.substr(1, base.size()) != base || name[1 + base.size()] != '.')
+        return false;
+    for (char c : name.substr(2 + base.size(), 8))
+        if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))) return false;
+    return name.substr(name.size() - kEnd.size()) == kEnd;
 }
 
 // Writes all of data or reports why not. A write that makes no progress
@@ -160,8 +180,33 @@ bool SafeFileWriter::fail(int code) {
 void SafeFileWriter::abandon() {
     if (fd_ >= 0) ops_.close(fd_);
     fd_ = -1;
+    unnamed_ = false;
     if (!temp_.empty()) ops_.unlink(temp_.c_str());
     temp_.clear();
+}
+
+// An unnamed temporary file in the target's folder, when the file system
+// has them and it can be named later (the link through /proc needs /proc).
+bool SafeFileWriter::openUnnamed(unsigned mode) {
+#ifdef O_TMPFILE
+    if (!ops_.linkTemporary) return false;
+    std::string folder = folderOf(target_);
+    if (folder.empty()) folder = ".";
+    const int fd = ops_.open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+    if (fd < 0) return false;
+    struct stat st {};
+    const std::string proc = "/proc/self/fd/" + std::to_string(fd);
+    if (::stat(proc.c_str(), &st) != 0) {
+        ops_.close(fd);
+        return false;
+    }
+    fd_ = fd;
+    unnamed_ = true;
+    return true;
+#else
+    (void)mode;
+    return false;
+#endif
 }
 
 bool SafeFileWriter::begin(const std::string& path) {
@@ -191,6 +236,7 @@ bool SafeFileWriter::begin(const std::string& path) {
         return fail(errno);
     }
 
+    openUnnamed(replacing ? 0600 : mode);
     for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
         temp_ = temporaryName(target_);
         fd_ = ops_.open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
@@ -220,6 +266,22 @@ bool SafeFileWriter::write(std::string_view data) {
 bool SafeFileWriter::commit() {
     if (fd_ < 0) return false;
     if (ops_.fsync(fd_) != 0) return fail(errno != 0 ? errno : EIO);
+    if (unnamed_) {
+        // The name comes last, so that only a kill in the moment between
+        // the link and the rename can leave the file behind.
+        int linked = -1;
+        for (int attempt = 0; attempt < 100 && linked != 0; ++attempt) {
+            temp_ = temporaryName(target_);
+            linked = ops_.linkTemporary(fd_, temp_.c_str());
+            if (linked != 0 && errno != EEXIST && errno != EINTR) break;
+        }
+        if (linked != 0) {
+            const int code = errno != 0 ? errno : EIO;
+            temp_.clear();  // never named, so nothing to remove
+            return fail(code);
+        }
+        unnamed_ = false;
+    }
     // A failed close may be the first sign of lost data (network and quota
     // file systems report late), and the descriptor is gone either way.
     const int closed = ops_.close(fd_);
@@ -229,6 +291,30 @@ bool SafeFileWriter::commit() {
     temp_.clear();
     syncFolder(ops_, target_);
     return true;
+}
+
+void removeStaleTemporaries(const std::string& path, std::chrono::system_clock::time_point before) {
+    std::string target;
+    int code = 0;
+    if (!resolveTarget(path, target, code)) return;
+    std::string folder = folderOf(target);
+    const std::string base = baseNameOf(target);
+    if (base.empty()) return;
+    DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+    if (!dir) return;
+    const int dirFd = ::dirfd(dir);
+    const auto limit = std::chrono::duration_cast<std::chrono::nanoseconds>(before.time_since_epoch());
+    while (const dirent* entry = ::readdir(dir)) {
+        if (!isTemporaryNameOf(entry->d_name, base)) continue;
+        struct stat st {};
+        if (::fstatat(dirFd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+        if (!S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) continue;
+        const auto changed = std::chrono::seconds(st.st_mtim.tv_sec) +
+                             std::chrono::nanoseconds(st.st_mtim.tv_nsec);
+        if (changed >= limit) continue;
+        ::unlinkat(dirFd, entry->d_name, 0);
+    }
+    ::closedir(dir);
 }
 
 bool writeFileSafely(const std::string& path, std::string_view contents, std::string* error,

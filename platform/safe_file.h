@@ -7,6 +7,7 @@
 // temporary file is renamed over the target. Any failure removes the
 // temporary file and leaves the target exactly as it was.
 
+#include <chrono>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -28,6 +29,10 @@ struct FileOps {
     // Gives the temporary file the replaced file's owner and group; may be
     // null, and a failure here (a user may not give files away) is ignored.
     int (*fchown)(int fd, unsigned uid, unsigned gid) = nullptr;
+    // Gives a file opened with O_TMPFILE the name path; may be null, and
+    // then the temporary file is named from the start, as where the file
+    // system has no unnamed files.
+    int (*linkTemporary)(int fd, const char* path) = nullptr;
     static const FileOps& system();
 };
 
@@ -41,6 +46,11 @@ std::string errorText(int code);
 // A replacement in progress: begin() creates the temporary file, write()
 // adds to it, commit() puts it in the target's place, and anything short of
 // a commit (a failure, or the writer going away) removes it again.
+//
+// Where the file system allows it the temporary file has no name until the
+// commit (O_TMPFILE, named by linkat() just before the rename), so a writer
+// killed while writing leaves nothing behind; elsewhere it is the hidden
+// ".NAME.xxxxxxxx.tmp" beside the target from the start.
 //
 // The target is the file a symbolic link at path leads to, so that saving
 // through a link keeps the link. An existing target must be a regular file
@@ -65,13 +75,22 @@ public:
 private:
     bool fail(int code);
     void abandon();
+    bool openUnnamed(unsigned mode);
 
     const FileOps& ops_;
     std::string target_;
-    std::string temp_;
+    std::string temp_;  // the temporary file's name, once it has one
     int fd_ = -1;
+    bool unnamed_ = false;  // fd_ is an O_TMPFILE file not linked yet
     std::string error_;
 };
+
+// Removes the temporary files of our naming (".NAME.xxxxxxxx.tmp", exactly)
+// that a killed replacement of path's target left beside it: only regular
+// files of this user last changed before `before`. Only a writer holding the
+// file's lock (file_lock.h) may call it, since then no other writer of ours
+// is still filling one of them. Failures are ignored.
+void removeStaleTemporaries(const std::string& path, std::chrono::system_clock::time_point before);
 
 // Writes contents to path safely, as SafeFileWriter does. On failure returns
 // false and, when error is given, a short description ("No space left on
@@ -107,6 +126,8 @@ public:
 
     int error() const { return error_; }
     std::string errorText() const { return platform::errorText(error_); }
+    // The open descriptor (for fstat), or -1.
+    int descriptor() const { return fd_; }
 
 private:
     bool fail(int code);

@@ -3,6 +3,7 @@
 
 #include <QGuiApplication>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -44,6 +45,9 @@ namespace {
 int main(int argc, char** argv) {
     using namespace plotter::app;
     std::set_terminate(onUncaughtException);
+    // A reader that went away (a closed pipe) is a failed write, told and
+    // ended with exit code 1 like a full disk, not a silent death by signal.
+    std::signal(SIGPIPE, SIG_IGN);
     // Read before Qt sees argv, and before any Qt object exists: the data
     // file path is taken whole, and help, the version and usage errors need
     // no display.

@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScrollBar>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <vector>
@@ -257,6 +258,15 @@ void CMainFrame::dropEvent(QDropEvent* event) {
     event->acceptProposedAction();
     // After the drop has ended: Open may ask a question first.
     QTimer::singleShot(0, this, [this, file = *path] { openDropped(file); });
+}
+
+void CMainFrame::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() != QEvent::ActivationChange || !isActiveWindow()) return;
+    // Asked once the activation is over, not inside its event.
+    QTimer::singleShot(0, this, [this] {
+        if (isActiveWindow()) view_->session().windowActivated();
+    });
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {

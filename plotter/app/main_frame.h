@@ -50,6 +50,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    // Coming back to the front checks the data file on disk.
+    void changeEvent(QEvent* event) override;
 
 private:
     void placeFromSettings();

@@ -8,6 +8,7 @@
 #include "platform/user_folders.h"
 #include "plotter/app/command_ids.h"
 #include "plotter/app/command_line.h"
+#include "plotter/core/data_file_guard.h"
 #include "plotter/core/message_texts.h"
 
 namespace plotter::app {
@@ -195,6 +196,14 @@ bool PlotterSession::writeSettingsTellingFailure() {
     if (!error.empty()) text += "\n" + error;
     services_.boxes.show(text, kWriteSettingsCaption, MB_ICONSTOP);
     return false;
+}
+
+void PlotterSession::windowActivated() {
+    // The question's own box takes the focus and gives it back.
+    if (checkingDisk_ || destroyed_) return;
+    checkingDisk_ = true;
+    checkDataFileOnActivation(ctx_);
+    checkingDisk_ = false;
 }
 
 bool PlotterSession::saveConfigurationNow() { return writeSettingsTellingFailure(); }

@@ -116,6 +116,11 @@ public:
     // mayStayOpen false (the frame is going whatever happens) it goes on.
     bool destroy(bool mayStayOpen = true);
 
+    // The window came back to the front: when another program changed the
+    // data file on disk meanwhile, the user is asked what to do (see
+    // data_file_guard.h). Does nothing while a question of its own is open.
+    void windowActivated();
+
     // "&Save Configuration Now": writeSettings with the view's rectangle;
     // the user is told when the file could not be written.
     bool saveConfigurationNow();
@@ -147,6 +152,7 @@ private:
     OptionCommands options_;
     bool firstRun_ = false;
     bool destroyed_ = false;
+    bool checkingDisk_ = false;
 };
 
 }  // namespace plotter::app

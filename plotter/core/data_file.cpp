@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -11,6 +12,7 @@
 #include "platform/ini_profile.h"
 #include "platform/number_text.h"
 #include "platform/safe_file.h"
+#include "plotter/core/data_file_guard.h"
 #include "plotter/core/message_texts.h"
 
 namespace plotter {
@@ -228,6 +230,8 @@ void emptyStore(RecordStore& store) {
     store.cutShort = false;
     store.staggerEvery = 0;
     store.staggerFrom.clear();
+    store.diskPath.clear();
+    store.diskStamp = store.declinedStamp = {};
 }
 
 // A stagger interval below 1 cannot divide; it counts as 1 (every line).
@@ -289,7 +293,13 @@ bool readDataFileOnce(DataFileContext& ctx, bool mayConvert, platform::InputFile
     }
 
     try {
-        return readRecords(ctx, file, reader);
+        const bool loaded = readRecords(ctx, file, reader);
+        // Standard input has no file on disk to compare with later.
+        if (input) {
+            store.diskPath.clear();
+            store.diskStamp = {};
+        }
+        return loaded;
     } catch (const std::bad_alloc&) {
         emptyStore(store);
         ctx.view.points().release();
@@ -309,6 +319,8 @@ bool readRecords(DataFileContext& ctx, platform::InputFile& file, PieceReader& r
 
     ctx.cursor.showWait();
     ctx.view.points().release();
+    // The version read, for the check before a save over it.
+    const platform::FileStamp readStamp = platform::fileStampOf(file.descriptor());
 
     int startDayLine = 0;
     if (settings.StaggerPlot) {
@@ -393,6 +405,8 @@ bool readRecords(DataFileContext& ctx, platform::InputFile& file, PieceReader& r
         store.staggerEvery = interval;
         store.staggerFrom = std::string(settings.StaggerPlotStartDay).substr(0, kStartDayChars);
     }
+    store.diskPath = ctx.dataFilePath;
+    store.diskStamp = readStamp;
     ctx.cursor.showArrow();
 
     if (cutShort) {
@@ -587,7 +601,11 @@ SolarRecord parseRecordLine(std::string_view line) {
 }
 
 std::string formatRecordLine(const SolarRecord& record) {
-    std::string line = padLeft(record.dateText(), 8);
+    const std::string_view date = record.dateText();
+    // The reader skips the blanks a short date is padded with but takes a
+    // '!' in the first column for a comment.
+    std::string line = date.size() >= 8 && date.front() == '!' ? " " + std::string(date)
+                                                                : padLeft(date, 8);
     line += "    ";
     line += padLeft(platform::formatInteger(record.spots), 3);
     line += "   ";
@@ -643,6 +661,25 @@ std::string dataFileText(const RecordStore& store) {
     return text;
 }
 
+bool isWritableFlux(double flux) { return std::isfinite(flux) && std::fabs(flux) < 1e100; }
+
+int firstUnwritableRecord(const RecordStore& store, std::string* reason) {
+    SolarRecord record;
+    for (int i = 0; i <= store.lastIndex && store.readRecord(i, record); ++i) {
+        // The usual flux is far below the bound at which the line could grow
+        // too long; only a rare huge one is formatted to be measured.
+        const bool finite = std::isfinite(record.flux);
+        if (finite && std::fabs(record.flux) < 1e15) continue;
+        if (finite && formatRecordLine(record).size() <= kLinePieceChars) continue;
+        if (reason) {
+            *reason = "Record " + platform::formatInteger(i + 1) + " (\"" +
+                      std::string(record.dateText()) + "\") Has A Flux Value The File Cannot Hold";
+        }
+        return i;
+    }
+    return -1;
+}
+
 bool saveDataFile(DataFileContext& ctx) {
     // A stagger plot's records are a sample of the file: writing them is
     // the user's choice, never what Enter does.
@@ -652,6 +689,18 @@ bool saveDataFile(DataFileContext& ctx) {
                        texts::kCaptionStaggerSample,
                        MB_ICONEXCLAMATION | MB_YESNO | MB_DEFBUTTON2) != platform::IDYES)
         return false;
+    {
+        std::string reason;
+        if (firstUnwritableRecord(ctx.store, &reason) >= 0) {
+            ctx.boxes.show(texts::cannotSaveDataFile(ctx.dataFilePath, reason),
+                           texts::kCaptionSaveData, MB_ICONSTOP);
+            return false;
+        }
+    }
+    // One writer at a time, and never over a version this one has not seen
+    // without asking.
+    DataFileGuard guard(ctx);
+    if (!guard.mayWrite()) return false;
     ctx.cursor.showWait();
     // The whole text is built first and replaces the old file in one step,
     // so a failed save never leaves a truncated file behind.
@@ -672,6 +721,7 @@ bool saveDataFile(DataFileContext& ctx) {
         return false;
     }
     ctx.store.fileChanged = false;
+    guard.written();
     return true;
 }
 
@@ -685,6 +735,9 @@ bool upgradeDataFile(DataFileContext& ctx) {
         return false;
     };
 
+    platform::FileLock lock;
+    if (!lock.acquire(ctx.dataFilePath, platform::lockWaitFromEnvironment()))
+        return fail(lock.error());
     platform::InputFile old;
     if (!old.open(ctx.dataFilePath)) return fail("It could not be read.");
 

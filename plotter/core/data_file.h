@@ -74,7 +74,21 @@ struct DataFileContext {
 SolarRecord parseRecordLine(std::string_view line);
 
 // Formats one record line, without its line end: "%8s    %3d   %5.1lf".
+// A date of eight or nine characters starting with '!' gets one blank in
+// front, so that the line does not read back as a comment.
 std::string formatRecordLine(const SolarRecord& record);
+
+// True for a flux an import or an edit may put in a record: finite, and
+// small enough in magnitude (below 1e100) that the record's line, whatever
+// its date and sun spots, stays within the kLinePieceChars characters the
+// reader takes as one line. The limit is far above any measurement and
+// well inside what the line allows, so no rounding can cross it.
+bool isWritableFlux(double flux);
+
+// The index of the first record 0..lastIndex whose line would not read back
+// as written (a flux that is not finite, or a line longer than the reader
+// reads), else -1; with reason given, the record named in words.
+int firstUnwritableRecord(const RecordStore& store, std::string* reason = nullptr);
 
 // The lenient floating-point read of the flux field: leading blanks are
 // skipped, then the longest beginning that is a decimal number (optional
@@ -119,6 +133,9 @@ std::string dataFileText(const RecordStore& store);
 // When the store holds a stagger plot's sample the user is asked first
 // (caption "STAGGER PLOT", No the default button); any answer but Yes
 // writes nothing and returns false, as a failed save does.
+// A record that would not read back (firstUnwritableRecord) is a failure
+// of the same kind, told with the record's number and date; nothing is
+// written then.
 bool saveDataFile(DataFileContext& ctx);
 
 // Converts a version-1 file in place by putting the identification line in

@@ -9,6 +9,8 @@
 #include <cstring>
 #include <string>
 
+#include "platform/file_lock.h"
+
 #include "plotter/core/solar_record.h"
 
 namespace plotter {
@@ -71,6 +73,14 @@ public:
     // store holds every record read.
     int staggerEvery = 0;
     std::string staggerFrom;
+
+    // The file the records were last read from or saved to (diskPath) as it
+    // was then, so that a save can tell when another program changed it
+    // meanwhile (see data_file_guard.h). Unknown for a store not read from a
+    // file; declinedStamp is a newer version the user chose not to act on.
+    std::string diskPath;
+    platform::FileStamp diskStamp;
+    platform::FileStamp declinedStamp;
 
 private:
     // Record layout in the block: date[10], spots (int16), flux (double),

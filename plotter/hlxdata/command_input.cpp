@@ -85,6 +85,11 @@ bool importSources(const std::string& sunspotPath, const std::string& fluxPath,
 void reportSkipped(std::ostream& out, const SolarImportResult& result) {
     using platform::formatInteger;
     out << "days skipped for a missing value: " << formatInteger(result.skippedDays) << '\n';
+    // Only when there are any: the usual report stays as it was.
+    if (result.outsideYearsDays > 0) {
+        out << "days skipped outside 1950-01-01 to 2049-12-31: "
+            << formatInteger(result.outsideYearsDays) << '\n';
+    }
     out << "malformed lines skipped: "
         << formatInteger(result.malformedSunspotLines + result.malformedFluxLines) << " (sunspots "
         << formatInteger(result.malformedSunspotLines) << ", flux "

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string_view>
 
+#include "platform/file_lock.h"
 #include "platform/message_box.h"
 #include "platform/number_text.h"
 #include "platform/wait_cursor.h"
@@ -108,6 +109,13 @@ int rewriteCommand(const std::vector<std::string>& args, std::ostream& out, std:
     std::string file = line.file("rewrite");
     std::string target = line.value("-o").value_or(file);
     if (!line.error.empty()) return usageError(err, line.error);
+    // Rewritten in place, the file stays locked from the read to the write.
+    platform::FileLock lock;
+    if (target == file && file != kStandardStream &&
+        !lock.acquire(file, platform::lockWaitFromEnvironment())) {
+        err << "hlxdata: could not rewrite " << file << '\n' << lock.error() << '\n';
+        return 1;
+    }
     LoadedFile loaded(file, line.given("--yes"), err);
     if (!loaded.read()) return 1;
     const bool toStandardOutput = target == kStandardStream;
@@ -121,6 +129,12 @@ int rewriteCommand(const std::vector<std::string>& args, std::ostream& out, std:
     // the user asked.
     std::ostream& report = toStandardOutput ? err : out;
     if (toStandardOutput) {
+        std::string reason;
+        if (plotter::firstUnwritableRecord(loaded.store, &reason) >= 0) {
+            loaded.boxes.show(plotter::texts::cannotSaveDataFile(target, reason),
+                              plotter::texts::kCaptionSaveData, platform::MB_ICONSTOP);
+            return 1;
+        }
         out << plotter::dataFileText(loaded.store);
     } else {
         loaded.dataFilePath = target;
@@ -136,7 +150,12 @@ std::optional<CivilDate> dateOption(CommandArguments& line, const std::string& n
     auto text = line.value(name);
     if (!text) return std::nullopt;
     auto date = parseIsoDate(*text);
-    if (!date) line.fail(name + " needs a day as YYYY-MM-DD, not \"" + *text + "\"");
+    if (!date) {
+        line.fail(name + " needs a day as YYYY-MM-DD, not \"" + *text + "\"");
+    } else if (*date < plotter::kFirstDataFileDay || plotter::kLastDataFileDay < *date) {
+        // A two-digit year cannot tell such a day from one a century away.
+        line.fail(name + " needs a day from 1950-01-01 to 2049-12-31, not \"" + *text + "\"");
+    }
     return date;
 }
 

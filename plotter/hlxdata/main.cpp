@@ -1,5 +1,6 @@
 // hlxdata: the plotter's command-line companion (see hlxdata_command.h).
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -73,6 +74,9 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A reader that went away (a closed pipe) is a failed write, told and
+    // ended with exit code 1 like a full disk, not a silent death by signal.
+    ::signal(SIGPIPE, SIG_IGN);
     std::vector<std::string> args(argv + 1, argv + argc);
     StandardOutputBuffer buffer;
     std::ostream out(&buffer);

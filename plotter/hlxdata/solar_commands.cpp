@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "platform/file_lock.h"
 #include "platform/message_box.h"
 #include "platform/number_text.h"
 #include "platform/safe_file.h"
@@ -51,9 +52,9 @@ int fileProblem(std::ostream& err, const std::string& message) {
 std::optional<ImportOptions> updateRange(const plotter::CivilDate& lastDay) {
     std::optional<ImportOptions> options;
     if (lastDay < plotter::kLastDataFileDay) {
+        // Days after the last a file can name are skipped and counted.
         options.emplace();
         options->from = plotter::civilDate(plotter::dayNumber(lastDay) + 1);
-        options->to = plotter::kLastDataFileDay;
     }
     return options;
 }
@@ -76,6 +77,11 @@ int updateCommand(const std::vector<std::string>& args, std::ostream& out, std::
     if (path == kStandardStream) return usageError(err, "update needs a data file, not -");
     if (*sunspotPath == kStandardStream && *fluxPath == kStandardStream)
         return usageError(err, "only one source can be standard input");
+    // The whole read, change and write under the file's lock: a second
+    // writer meanwhile would lose the days this one adds, or the reverse.
+    platform::FileLock lock;
+    if (!lock.acquire(path, platform::lockWaitFromEnvironment()))
+        return fileProblem(err, "could not update " + path + "\n" + lock.error());
     // A version-1 file is not converted: the update keeps the file's bytes.
     LoadedFile file(path, false, err);
     if (!file.read()) return 1;

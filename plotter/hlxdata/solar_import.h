@@ -41,8 +41,14 @@ struct SolarImportResult {
     // avFlux are 0.
     std::vector<plotter::SolarRecord> records;
     // Days inside the range that appear in either source but lack a value:
-    // no sunspot line, a sunspot number of -1, or no flux measurement.
+    // no sunspot line, a sunspot number of -1, or no flux measurement (a
+    // flux that is not a finite number, or too large for the data file's
+    // line, is no measurement).
     int skippedDays = 0;
+    // Days inside the range that lie outside the years a data file can
+    // name (kFirstDataFileDay to kLastDataFileDay): skipped, since a
+    // two-digit year would bring them back as days of another century.
+    int outsideYearsDays = 0;
     int malformedSunspotLines = 0;
     int malformedFluxLines = 0;
 };

@@ -81,18 +81,19 @@ std::vector<std::optional<double>> centredFluxMeans(std::span<const DatedRecord>
     std::vector<std::optional<double>> out(records.size());
     if (records.empty()) return out;
 
-    // Days and fluxes in day order, with running sums, so that each mean is
-    // two binary searches and a difference.
+    // Days and fluxes in day order. Each window is summed on its own, not
+    // as a difference of running sums: a huge value (1e308, an overflow to
+    // inf) then spoils only the windows that hold it.
     std::vector<std::size_t> order(records.size());
     std::iota(order.begin(), order.end(), std::size_t{0});
     std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
         return records[a].day < records[b].day;
     });
     std::vector<long> days(records.size());
-    std::vector<double> prefix(records.size() + 1, 0.0);
+    std::vector<double> fluxes(records.size());
     for (std::size_t k = 0; k < order.size(); ++k) {
         days[k] = records[order[k]].day;
-        prefix[k + 1] = prefix[k] + records[order[k]].flux;
+        fluxes[k] = records[order[k]].flux;
     }
     const long firstDay = days.front(), lastDay = days.back();
 
@@ -101,8 +102,8 @@ std::vector<std::optional<double>> centredFluxMeans(std::span<const DatedRecord>
         if (from < firstDay || to > lastDay) continue;
         const auto begin = std::lower_bound(days.begin(), days.end(), from) - days.begin();
         const auto end = std::upper_bound(days.begin(), days.end(), to) - days.begin();
-        out[i] = (prefix[static_cast<std::size_t>(end)] - prefix[static_cast<std::size_t>(begin)]) /
-                 static_cast<double>(end - begin);
+        const double sum = std::accumulate(fluxes.begin() + begin, fluxes.begin() + end, 0.0);
+        out[i] = sum / static_cast<double>(end - begin);
     }
     return out;
 }

@@ -111,6 +111,27 @@ TEST(SolarMeasures, CentredMeansUseTheDaysPresentAndStopShortOfTheEnds) {
     EXPECT_DOUBLE_EQ(*middle[40], 40.0);
 }
 
+TEST(SolarMeasures, AHugeFluxSpoilsOnlyTheWindowsThatHoldIt) {
+    // 400 days of flux 100.0 with two of 1e308 (their sum overflows) on
+    // days 300 and 301: a window without them keeps its mean of 100.0, one
+    // with them is not a number anyone can use, and that only.
+    std::vector<DatedRecord> days;
+    for (int i = 0; i < 400; ++i) {
+        const double flux = i == 300 || i == 301 ? 1e308 : 100.0;
+        days.push_back(on(civilDate(dayNumber({1990, 1, 1}) + i), 0, flux));
+    }
+    const auto means = centredFluxMeans(days);
+    for (int i = 40; i < 360; ++i) {
+        const bool holds = i >= 300 - 40 && i <= 301 + 40;
+        ASSERT_TRUE(means[static_cast<std::size_t>(i)]) << i;
+        const double mean = *means[static_cast<std::size_t>(i)];
+        if (holds)
+            EXPECT_FALSE(mean == 100.0) << i;
+        else
+            EXPECT_DOUBLE_EQ(mean, 100.0) << i;
+    }
+}
+
 std::vector<MonthlyValues> smoothedSeries(const std::vector<std::optional<double>>& values) {
     std::vector<MonthlyValues> months;
     for (std::size_t i = 0; i < values.size(); ++i) {

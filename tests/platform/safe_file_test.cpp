@@ -7,6 +7,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -123,6 +125,46 @@ TEST_F(SafeFileTest, FailuresKeepTheOldFileAndLeaveNoTemporary) {
         EXPECT_EQ(contents(), "old contents");
         EXPECT_EQ(folder.names(), std::vector<std::string>{"GRAPH.DAT"});
     }
+}
+
+// The new contents get a name only at the commit (O_TMPFILE); without that
+// (no link operation, as where the file system has no unnamed files) the
+// hidden temporary file is named from the start. A link that fails keeps
+// the old file and leaves nothing.
+TEST_F(SafeFileTest, TheTemporaryFileIsNamedOnlyWhereItMustBe) {
+    ASSERT_TRUE(writeFileSafely(target, "old contents"));
+    const std::vector<std::string> alone{"GRAPH.DAT"};
+    {
+        SafeFileWriter writer;
+        ASSERT_TRUE(writer.begin(target));
+        ASSERT_TRUE(writer.write("unnamed"));
+        EXPECT_EQ(folder.names(), alone);
+        ASSERT_TRUE(writer.commit());
+        EXPECT_EQ(contents(), "unnamed");
+    }
+    FileOps named = FileOps::system();
+    named.linkTemporary = nullptr;
+    {
+        SafeFileWriter writer(named);
+        ASSERT_TRUE(writer.begin(target));
+        ASSERT_TRUE(writer.write("named"));
+        const auto names = folder.names();
+        ASSERT_EQ(names.size(), 2u);
+        EXPECT_EQ(names[0].substr(0, 11), ".GRAPH.DAT.");
+        ASSERT_TRUE(writer.commit());
+        EXPECT_EQ(contents(), "named");
+        EXPECT_EQ(folder.names(), alone);
+    }
+    FileOps failingLink = FileOps::system();
+    failingLink.linkTemporary = [](int, const char*) {
+        errno = ENOSPC;
+        return -1;
+    };
+    std::string error;
+    EXPECT_FALSE(writeFileSafely(target, "lost", &error, failingLink));
+    EXPECT_EQ(error, std::strerror(ENOSPC));
+    EXPECT_EQ(contents(), "named");
+    EXPECT_EQ(folder.names(), alone);
 }
 
 TEST_F(SafeFileTest, ShortWritesAreContinued) {

@@ -5,12 +5,14 @@
 #include <QApplication>
 #include <QMenuBar>
 #include <QTimer>
+#include <QElapsedTimer>
 #include <QAction>
 #include <filesystem>
 
 #include "app_fixture.h"
 #include "plotter/app/about_dlg.h"
 #include "platform/ini_profile.h"
+#include "platform/safe_file.h"
 #include "plotter/app/command_ids.h"
 
 namespace apptest {
@@ -149,6 +151,41 @@ TEST_F(AppTest, ClosingWithChangedDataAnsweredYesSavesIt) {
     frame().close();
     EXPECT_EQ(testsupport::readText(path), dataFileText(10));
     EXPECT_TRUE(store().empty());
+}
+
+// The window's Ctrl+S after an outside update wrote the old days back over
+// the new ones without a word; now it asks, and so does coming back to the
+// front.
+TEST_F(AppTest, TheWindowAsksBeforeSavingOverAFileChangedOnDisk) {
+    writeSettings();
+    const std::string path = writeData("a.dat", 10);
+    start(path);
+    frame().show();
+    const std::string updated = dataFileText(12);
+    ASSERT_TRUE(platform::writeFileSafely(path, updated));
+
+    boxes.pushAnswer(platform::IDCANCEL);
+    frame().onCommand(ID_FILE_SAVE);
+    ASSERT_EQ(boxes.calls().size(), 1u);
+    EXPECT_EQ(boxes.calls()[0].caption, "File Changed On Disk");
+    EXPECT_EQ(testsupport::readText(path), updated);
+
+    // Back at the front: asked again, and the user reloads.
+    boxes.pushAnswer(platform::IDNO);
+    QEvent activation(QEvent::ActivationChange);
+    frame().activateWindow();
+    auto waitFor = [](auto done) {
+        QElapsedTimer clock;
+        clock.start();
+        while (!done() && clock.elapsed() < 5000) QApplication::processEvents(QEventLoop::AllEvents, 20);
+        return done();
+    };
+    ASSERT_TRUE(waitFor([&] { return frame().isActiveWindow(); }));
+    QApplication::sendEvent(&frame(), &activation);
+    EXPECT_TRUE(waitFor([&] { return boxes.calls().size() >= 2; }));
+    ASSERT_EQ(boxes.calls().size(), 2u);
+    EXPECT_EQ(store().lastIndex, 11);
+    EXPECT_EQ(testsupport::readText(path), updated);
 }
 
 TEST_F(AppTest, AFailedSaveAtClosingKeepsTheWindowAndTheChanges) {

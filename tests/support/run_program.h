@@ -68,12 +68,10 @@ inline ProgramRun runProgram(const std::string& program, const std::vector<std::
         ::dup2(in, 0);
         ::dup2(out, 1);
         ::dup2(err, 2);
-        if (setup.closedStdout) {
-            ::close(pipeFds[0]);
-            // As shells in pipelines often leave it: a write then fails with
-            // EPIPE instead of killing the writer.
-            ::signal(SIGPIPE, SIG_IGN);
-        }
+        if (setup.closedStdout) ::close(pipeFds[0]);
+        // SIGPIPE as a shell leaves it, whatever the test runner did with
+        // it: the program must deal with a closed pipe itself.
+        ::signal(SIGPIPE, SIG_DFL);
         if (setup.addressSpaceBytes != 0 && kAddressSpaceLimitApplies) {
             const rlimit limit{setup.addressSpaceBytes, setup.addressSpaceBytes};
             ::setrlimit(RLIMIT_AS, &limit);

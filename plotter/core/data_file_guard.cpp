@@ -1,0 +1,94 @@
+#include "plotter/core/data_file_guard.h"
+
+#include "platform/number_text.h"
+#include "plotter/core/message_texts.h"
+
+namespace plotter {
+
+using platform::IDNO;
+using platform::IDYES;
+using platform::MB_ICONEXCLAMATION;
+using platform::MB_ICONSTOP;
+using platform::MB_YESNOCANCEL;
+
+namespace {
+
+int recordCount(const RecordStore& store) { return store.empty() ? 0 : store.lastIndex + 1; }
+
+int ask(DataFileContext& ctx) {
+    return ctx.boxes.show(changedOnDiskQuestion(ctx.store, ctx.dataFilePath), kCaptionChangedOnDisk,
+                          MB_ICONEXCLAMATION | MB_YESNOCANCEL);
+}
+
+}  // namespace
+
+bool changedOnDisk(const RecordStore& store, const std::string& path) {
+    if (!store.diskStamp.known) return false;
+    const platform::FileStamp now = platform::fileStamp(path);
+    if (!now.known) return false;
+    // The same file under another spelling of its path counts too.
+    const bool sameFile = now.device == store.diskStamp.device && now.inode == store.diskStamp.inode;
+    if (store.diskPath != path && !sameFile) return false;
+    return now != store.diskStamp;
+}
+
+std::string changedOnDiskQuestion(const RecordStore& store, const std::string& path) {
+    const std::string records = platform::formatInteger(recordCount(store));
+    const std::string lost =
+        store.fileChanged
+            ? "This Window's Unsaved Changes To Its " + records + " Records Are Lost"
+            : "This Window Has No Unsaved Changes, So Nothing Of It Is Lost";
+    return "The Data File Has Been Changed On Disk Since It Was Read:\n" + path +
+           "\n\nYes:  Save This Window's " + records +
+           " Records Over It (The Version On Disk Is Lost)\n"
+           "No:  Reload It From Disk (" + lost + ")\n"
+           "Cancel:  Neither";
+}
+
+DataFileGuard::DataFileGuard(DataFileContext& ctx) : ctx_(ctx) {
+    if (!lock_.acquire(ctx.dataFilePath, platform::lockWaitFromEnvironment())) {
+        ctx.boxes.show(texts::cannotSaveDataFile(ctx.dataFilePath, lock_.error()),
+                       texts::kCaptionSaveData, MB_ICONSTOP);
+        return;
+    }
+    // Asked with the lock held, so the file cannot change again between the
+    // answer and the write.
+    if (changedOnDisk(ctx.store, ctx.dataFilePath)) {
+        const int answer = ask(ctx);
+        if (answer == IDNO) reloadDataFile(ctx);
+        if (answer != IDYES) return;
+    }
+    mayWrite_ = true;
+}
+
+void DataFileGuard::written() {
+    ctx_.store.diskPath = ctx_.dataFilePath;
+    ctx_.store.diskStamp = platform::fileStamp(ctx_.dataFilePath);
+    ctx_.store.declinedStamp = {};
+}
+
+void reloadDataFile(DataFileContext& ctx) {
+    ctx.store.fileChanged = false;
+    readDataFile(ctx);
+    ctx.view.invalidateAll();
+}
+
+void checkDataFileOnActivation(DataFileContext& ctx) {
+    RecordStore& store = ctx.store;
+    if (!changedOnDisk(store, ctx.dataFilePath)) return;
+    const platform::FileStamp now = platform::fileStamp(ctx.dataFilePath);
+    if (now == store.declinedStamp) return;
+    const int answer = ask(ctx);
+    if (answer == IDNO) {
+        reloadDataFile(ctx);
+    } else if (answer == IDYES) {
+        // The user has seen this version and chose to replace it: the save
+        // does not ask again, unless the file changes once more meanwhile.
+        store.diskStamp = now;
+        saveDataFile(ctx);
+    } else {
+        store.declinedStamp = now;
+    }
+}
+
+}  // namespace plotter
