@@ -88,11 +88,23 @@ bool readRegularFile(const std::string& path, std::string& contents, std::size_t
     return true;
 }
 
-platform::IniDocument loadScript(const std::string& path) {
+ScriptFile readScriptFile(const std::string& path) {
+    ScriptFile script;
     std::string text;
-    if (!readRegularFile(path, text)) return {};
-    return platform::IniDocument::parse(text);
+    // One byte over the limit tells a long file from one exactly at it.
+    if (readRegularFile(path, text, kMaxScriptBytes + 1))
+        script.status = text.size() > kMaxScriptBytes ? ScriptFile::Status::TooLarge : ScriptFile::Status::Read;
+    script.document = std::make_shared<const platform::IniDocument>(
+        script.status == ScriptFile::Status::Read ? platform::IniDocument::parseOwned(std::move(text)) : platform::IniDocument{});
+    return script;
 }
+
+std::string scriptTooLargeText(const std::string& path) {
+    return "The installation script " + path + " is larger than " + std::to_string(kMaxScriptBytes) +
+           " bytes (8 MB), the most the setup program reads. Nothing was installed.";
+}
+
+platform::IniDocument loadScript(const std::string& path) { return *readScriptFile(path).document; }
 
 std::string cutToValueBuffer(std::string value) {
     constexpr std::size_t kLongest = kValueBufferSize - 1;

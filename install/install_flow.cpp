@@ -7,6 +7,7 @@
 #include "install/free_space.h"
 #include "install/install_manifest.h"
 #include "install/install_strings.h"
+#include "platform/ini_profile.h"
 
 namespace install {
 
@@ -87,9 +88,16 @@ std::string directoryPart(std::string_view path, PathRules rules) {
 
 bool InstallFlow::run() {
     const std::string scriptPath = app_.siblingPath("INF");
-    app_.readParameters(scriptPath);
+    // Read once; the background window takes its keys from the same document.
+    const ScriptFile script = readScriptFile(scriptPath);
+    if (script.status == ScriptFile::Status::TooLarge) {
+        s_.boxes.show(scriptTooLargeText(scriptPath), app_.messageBoxTitle, platform::MB_ICONSTOP);
+        return false;
+    }
+    app_.script = script.document;
+    app_.readParameters(*app_.script);
     s_.ui.createBackground(app_);
-    app_.readSections(scriptPath);
+    app_.readSections(*app_.script);
     bool succeeded = false;
     if (runWizard() == IDC_CONTINUE) {
         succeeded = runInstallation();

@@ -52,40 +52,76 @@ std::string_view stripQuotes(std::string_view v) {
 
 bool hasLineBreak(std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; }
 
-constexpr const char* newLine = "\r\n";
+constexpr std::string_view newLine = "\r\n";
+
+// FNV-1a over the lower-cased bytes.
+std::size_t foldedHash(std::string_view name, std::size_t seed = 14695981039346656037ull) {
+    std::size_t hash = seed;
+    for (const char c : name) {
+        hash ^= static_cast<unsigned char>(asciiLower(c));
+        hash *= 1099511628211ull;
+    }
+    return hash;
+}
 
 }  // namespace
 
-IniDocument IniDocument::parse(std::string_view text) {
+std::size_t IniDocument::NameHash::operator()(std::string_view name) const { return foldedHash(name); }
+
+bool IniDocument::NameEqual::operator()(std::string_view a, std::string_view b) const {
+    return sameName(a, b);
+}
+
+std::size_t IniDocument::KeyHash::operator()(const KeyRef& key) const {
+    return foldedHash(key.name, 14695981039346656037ull ^ (key.section * 0x9E3779B97F4A7C15ull));
+}
+
+bool IniDocument::KeyEqual::operator()(const KeyRef& a, const KeyRef& b) const {
+    return a.section == b.section && sameName(a.name, b.name);
+}
+
+IniDocument IniDocument::parse(std::string_view text) { return parseOwned(std::string(text)); }
+
+IniDocument IniDocument::parseOwned(std::string owned) {
     IniDocument doc;
+    const std::string_view text = doc.keep(std::move(owned));
+    doc.lines_.reserve(text.size() / 32 + 1);
+    // One pass over the bytes; only those up to CR can end a line.
+    const char* const bytes = text.data();
+    const std::size_t size = text.size();
     std::size_t start = 0;
-    while (start < text.size()) {
-        const auto end = text.find_first_of("\r\n", start);
-        if (end == std::string_view::npos) {
-            doc.lines_.push_back({std::string(text.substr(start)), ""});
-            break;
-        }
-        const bool crlf = text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n';
-        const std::size_t endLength = crlf ? 2 : 1;
-        doc.lines_.push_back({std::string(text.substr(start, end - start)),
-                              std::string(text.substr(end, endLength))});
-        start = end + endLength;
+    for (std::size_t i = 0; i < size; ++i) {
+        const char c = bytes[i];
+        if (static_cast<unsigned char>(c) > '\r' || (c != '\r' && c != '\n')) continue;
+        const std::size_t endLength = c == '\r' && i + 1 < size && bytes[i + 1] == '\n' ? 2 : 1;
+        doc.lines_.push_back({text.substr(start, i - start), text.substr(i, endLength)});
+        i += endLength - 1;
+        start = i + 1;
     }
+    if (start < size) doc.lines_.push_back({text.substr(start), {}});
     doc.reindex();
     return doc;
 }
 
+std::string_view IniDocument::keep(std::string text) {
+    storage_.push_back(std::make_shared<const std::string>(std::move(text)));
+    return *storage_.back();
+}
+
 void IniDocument::reindex() {
-    index_.clear();
-    std::unordered_map<std::string, std::size_t>* keys = nullptr;
+    sections_.clear();
+    keys_.clear();
+    keys_.reserve(lines_.size());
+    constexpr std::size_t none = static_cast<std::size_t>(-1);
+    std::size_t section = none;
     for (std::size_t i = 0; i < lines_.size(); ++i) {
         const Classified c = classify(lines_[i].text);
         if (c.kind == LineKind::Section) {
             // Only the first section of a name counts; a repeat is never read.
-            const auto [it, fresh] = index_.try_emplace(asciiLowerCased(c.name));
-            keys = fresh ? &it->second : nullptr;
-        } else if (keys != nullptr && c.kind == LineKind::Key) {
-            keys->try_emplace(asciiLowerCased(c.name), i);
+            const auto [it, fresh] = sections_.try_emplace(c.name, sections_.size());
+            section = fresh ? it->second : none;
+        } else if (section != none && c.kind == LineKind::Key) {
+            keys_.try_emplace(KeyRef{section, c.name}, i);
         }
     }
 }
@@ -97,16 +133,17 @@ bool readProfileFile(const std::string& path, std::string& text) {
 IniDocument IniDocument::load(const std::string& path) {
     std::string text;
     if (!readProfileFile(path, text)) return {};
-    return parse(text);
+    return parseOwned(std::move(text));
 }
 
 std::optional<std::string> IniDocument::value(std::string_view section,
                                               std::string_view key) const {
-    const auto keys = index_.find(asciiLowerCased(section));
-    if (keys == index_.end()) return std::nullopt;
-    const auto line = keys->second.find(asciiLowerCased(key));
-    if (line == keys->second.end()) return std::nullopt;
-    return std::string(stripQuotes(classify(lines_[line->second].text).value));
+    const auto found = sections_.find(section);
+    if (found == sections_.end()) return std::nullopt;
+    const auto line = keys_.find(KeyRef{found->second, key});
+    if (line == keys_.end()) return std::nullopt;
+    std::string_view value = stripQuotes(classify(lines_[line->second].text).value);
+    return std::string(value.substr(0, value.find('\0')));
 }
 
 bool IniDocument::setValue(std::string_view section, std::string_view key, std::string_view value) {
@@ -131,10 +168,10 @@ bool IniDocument::setValue(std::string_view section, std::string_view key, std::
         if (!lines_.empty()) {
             if (lines_.back().ending.empty()) lines_.back().ending = newLine;
             if (classify(lines_.back().text).kind != LineKind::Blank)
-                lines_.push_back({"", newLine});
+                lines_.push_back({{}, newLine});
         }
-        lines_.push_back({"[" + std::string(section) + "]", newLine});
-        lines_.push_back({std::string(key) + "=" + std::string(value), newLine});
+        lines_.push_back({keep("[" + std::string(section) + "]"), newLine});
+        lines_.push_back({keep(std::string(key) + "=" + std::string(value)), newLine});
         reindex();
         return true;
     }
@@ -145,7 +182,7 @@ bool IniDocument::setValue(std::string_view section, std::string_view key, std::
         if (c.kind == LineKind::Section) break;
         if (c.kind == LineKind::Key && sameName(c.name, key)) {
             // The line keeps its place, so the index still holds.
-            lines_[end].text = std::string(c.name) + "=" + std::string(value);
+            lines_[end].text = keep(std::string(c.name) + "=" + std::string(value));
             return true;
         }
     }
@@ -162,13 +199,16 @@ bool IniDocument::setValue(std::string_view section, std::string_view key, std::
         if (classify(lines_[i].text).kind != LineKind::Blank) insertAt = i + 1;
     if (lines_[insertAt - 1].ending.empty()) lines_[insertAt - 1].ending = newLine;
     lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(insertAt),
-                  Line{std::string(key) + "=" + std::string(value), newLine});
+                  Line{keep(std::string(key) + "=" + std::string(value)), newLine});
     reindex();
     return true;
 }
 
 std::string IniDocument::text() const {
+    std::size_t size = 0;
+    for (const Line& line : lines_) size += line.text.size() + line.ending.size();
     std::string out;
+    out.reserve(size);
     for (const Line& line : lines_) {
         out += line.text;
         out += line.ending;

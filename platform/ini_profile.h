@@ -10,7 +10,8 @@
 // blanks around names and values are trimmed; a line whose first non-blank
 // character is ';' is a comment; one pair of matching quotes around a value
 // is removed; the first key of the first section of a name wins; CR LF, LF
-// and a lone CR all end a line. A missing file, section or key gives the
+// and a lone CR all end a line; a value ends at its first NUL byte, as the
+// profile calls' C strings end there. A missing file, section or key gives the
 // caller's default. The file is read as readWholeFile reads (never blocking,
 // regular files only) and only up to kMaxProfileBytes: anything else, and a
 // longer file, reads as a file that cannot be read, and a write leaves it
@@ -22,6 +23,7 @@
 // so a failed write never leaves a truncated file.
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -42,6 +44,8 @@ class IniDocument {
 public:
     IniDocument() = default;
     static IniDocument parse(std::string_view text);
+    // The same, keeping text itself instead of a copy of it.
+    static IniDocument parseOwned(std::string text);
     // A missing or unreadable file gives an empty document.
     static IniDocument load(const std::string& path);
 
@@ -62,19 +66,46 @@ public:
     bool save(const std::string& path, std::string* error = nullptr) const;
 
 private:
+    // Each line is a view into storage_: the file's text as read, or a line
+    // that setValue wrote. The texts are never changed once made and are
+    // shared between copies, so the views stay good however the document
+    // is copied or moved.
     struct Line {
-        std::string text;     // the line without its end
-        std::string ending;   // "\r\n", "\n", "\r" or "" for a last line without one
+        std::string_view text;    // the line without its end
+        std::string_view ending;  // "\r\n", "\n", "\r" or "" for a last line without one
     };
-    // Rebuilds index_ from lines_; called whenever the lines change.
+    // Names compared and hashed without regard to ASCII letter case, so
+    // that the index needs no lower-cased copies.
+    struct NameHash {
+        std::size_t operator()(std::string_view name) const;
+    };
+    struct NameEqual {
+        bool operator()(std::string_view a, std::string_view b) const;
+    };
+    struct KeyRef {
+        std::size_t section;  // the section's number in sections_
+        std::string_view name;
+    };
+    struct KeyHash {
+        std::size_t operator()(const KeyRef& key) const;
+    };
+    struct KeyEqual {
+        bool operator()(const KeyRef& a, const KeyRef& b) const;
+    };
+
+    // Keeps text for the document's life and returns a view of it.
+    std::string_view keep(std::string text);
+    // Rebuilds the index from lines_; called whenever lines are added.
     void reindex();
 
+    std::vector<std::shared_ptr<const std::string>> storage_;
     std::vector<Line> lines_;
-    // Lower-cased section name -> lower-cased key name -> the line that
-    // answers it (the first key of the first section of that name), so that
-    // a lookup does not scan the whole file: an installer script can hold
-    // tens of thousands of keys.
-    std::unordered_map<std::string, std::unordered_map<std::string, std::size_t>> index_;
+    // The first section of each name -> its number, and (section number,
+    // key name) -> the line that answers it (the first key of that name
+    // there), so that a lookup does not scan the whole file: an installer
+    // script can hold tens of thousands of keys.
+    std::unordered_map<std::string_view, std::size_t, NameHash, NameEqual> sections_;
+    std::unordered_map<KeyRef, std::size_t, KeyHash, KeyEqual> keys_;
 };
 
 // GetPrivateProfileString: the value, or the default, cut to bufferSize - 1
