@@ -144,6 +144,7 @@ platform::IniDocument loadScript(const std::string& path);
 // 255 characters, any other (Windows) text its first 255 bytes, so that a cut
 // never leaves half a character for the text to be mistaken for Windows text.
 std::string cutToValueBuffer(std::string value);
+std::string_view cutToValueBuffer(std::string_view value);
 
 // A text and a number key of the script, read the way the profile calls
 // read them (see ScriptReader in install_app.cpp).

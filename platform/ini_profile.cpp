@@ -72,14 +72,6 @@ bool IniDocument::NameEqual::operator()(std::string_view a, std::string_view b) 
     return sameName(a, b);
 }
 
-std::size_t IniDocument::KeyHash::operator()(const KeyRef& key) const {
-    return foldedHash(key.name, 14695981039346656037ull ^ (key.section * 0x9E3779B97F4A7C15ull));
-}
-
-bool IniDocument::KeyEqual::operator()(const KeyRef& a, const KeyRef& b) const {
-    return a.section == b.section && sameName(a.name, b.name);
-}
-
 IniDocument IniDocument::parse(std::string_view text) { return parseOwned(std::string(text)); }
 
 IniDocument IniDocument::parseOwned(std::string owned) {
@@ -108,22 +100,65 @@ std::string_view IniDocument::keep(std::string text) {
     return *storage_.back();
 }
 
+namespace {
+
+std::uint32_t keyHash(std::uint32_t section, std::string_view name) {
+    const std::size_t hash = foldedHash(name, 14695981039346656037ull ^ (section * 0x9E3779B97F4A7C15ull));
+    return static_cast<std::uint32_t>(hash ^ (hash >> 32));
+}
+
+}  // namespace
+
 void IniDocument::reindex() {
     sections_.clear();
-    keys_.clear();
-    keys_.reserve(lines_.size());
-    constexpr std::size_t none = static_cast<std::size_t>(-1);
-    std::size_t section = none;
+    keyEntries_.clear();
+    answeringSection_.assign(lines_.size(), 0);
+    constexpr std::uint32_t none = static_cast<std::uint32_t>(-1);
+    std::uint32_t section = none;
     for (std::size_t i = 0; i < lines_.size(); ++i) {
         const Classified c = classify(lines_[i].text);
         if (c.kind == LineKind::Section) {
             // Only the first section of a name counts; a repeat is never read.
-            const auto [it, fresh] = sections_.try_emplace(c.name, sections_.size());
+            const auto [it, fresh] = sections_.try_emplace(c.name, static_cast<std::uint32_t>(sections_.size()));
             section = fresh ? it->second : none;
         } else if (section != none && c.kind == LineKind::Key) {
-            keys_.try_emplace(KeyRef{section, c.name}, i);
+            keyEntries_.push_back({keyHash(section, c.name), section, static_cast<std::uint32_t>(i)});
         }
     }
+    // At most half full, so that probes stay short.
+    std::size_t slots = 16;
+    while (slots < 2 * keyEntries_.size()) slots *= 2;
+    keyTable_.assign(slots, 0);
+    const std::size_t mask = slots - 1;
+    for (std::size_t e = 0; e < keyEntries_.size(); ++e) {
+        const KeyEntry& entry = keyEntries_[e];
+        std::size_t slot = entry.hash & mask;
+        bool repeat = false;
+        for (; keyTable_[slot] != 0; slot = (slot + 1) & mask) {
+            const KeyEntry& held = keyEntries_[keyTable_[slot] - 1];
+            if (held.hash == entry.hash && held.section == entry.section &&
+                sameName(classify(lines_[held.line].text).name, classify(lines_[entry.line].text).name)) {
+                repeat = true;  // the first key of a name wins
+                break;
+            }
+        }
+        if (repeat) continue;
+        keyTable_[slot] = static_cast<std::uint32_t>(e + 1);
+        answeringSection_[entry.line] = entry.section + 1;
+    }
+}
+
+std::optional<std::size_t> IniDocument::findKey(std::uint32_t section, std::string_view name) const {
+    if (keyTable_.empty()) return std::nullopt;
+    const std::uint32_t hash = keyHash(section, name);
+    const std::size_t mask = keyTable_.size() - 1;
+    for (std::size_t slot = hash & mask; keyTable_[slot] != 0; slot = (slot + 1) & mask) {
+        const KeyEntry& held = keyEntries_[keyTable_[slot] - 1];
+        if (held.hash == hash && held.section == section &&
+            sameName(classify(lines_[held.line].text).name, name))
+            return held.line;
+    }
+    return std::nullopt;
 }
 
 bool readProfileFile(const std::string& path, std::string& text) {
@@ -138,12 +173,42 @@ IniDocument IniDocument::load(const std::string& path) {
 
 std::optional<std::string> IniDocument::value(std::string_view section,
                                               std::string_view key) const {
-    const auto found = sections_.find(section);
-    if (found == sections_.end()) return std::nullopt;
-    const auto line = keys_.find(KeyRef{found->second, key});
-    if (line == keys_.end()) return std::nullopt;
-    std::string_view value = stripQuotes(classify(lines_[line->second].text).value);
-    return std::string(value.substr(0, value.find('\0')));
+    const std::optional<std::string_view> view = valueView(section, key);
+    if (!view) return std::nullopt;
+    return std::string(*view);
+}
+
+std::optional<std::string_view> IniDocument::valueView(std::string_view section, std::string_view key,
+                                                       Cursor* cursor) const {
+    std::uint32_t number = 0;
+    if (cursor != nullptr && cursor->section_ != static_cast<std::uint32_t>(-1) &&
+        sameName(cursor->sectionName_, section)) {
+        number = cursor->section_;
+        // The line after the last one found is where an ordered reader's
+        // next key usually stands.
+        const std::size_t next = cursor->nextLine_;
+        if (next < lines_.size() && answeringSection_[next] == number + 1) {
+            const Classified c = classify(lines_[next].text);
+            if (sameName(c.name, key)) {
+                cursor->nextLine_ = next + 1;
+                const std::string_view value = stripQuotes(c.value);
+                return value.substr(0, value.find('\0'));
+            }
+        }
+    } else {
+        const auto found = sections_.find(section);
+        if (found == sections_.end()) return std::nullopt;
+        number = found->second;
+        if (cursor != nullptr) {
+            cursor->section_ = number;
+            cursor->sectionName_ = found->first;
+        }
+    }
+    const std::optional<std::size_t> line = findKey(number, key);
+    if (!line) return std::nullopt;
+    if (cursor != nullptr) cursor->nextLine_ = *line + 1;
+    const std::string_view value = stripQuotes(classify(lines_[*line].text).value);
+    return value.substr(0, value.find('\0'));
 }
 
 bool IniDocument::setValue(std::string_view section, std::string_view key, std::string_view value) {

@@ -23,6 +23,7 @@
 // so a failed write never leaves a truncated file.
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -51,6 +52,21 @@ public:
 
     // The value of the key, or nothing when the section or key is missing.
     std::optional<std::string> value(std::string_view section, std::string_view key) const;
+    // Where the last look-up through it ended. A reader that takes many keys
+    // in the order the file holds them (an installer's File1, File2, ...)
+    // passes one cursor to each call: a key on the line after the last one
+    // found is then taken without a search. Good for one document only.
+    class Cursor {
+        friend class IniDocument;
+        std::uint32_t section_ = static_cast<std::uint32_t>(-1);
+        std::string_view sectionName_;  // as the document spells it
+        std::size_t nextLine_ = 0;
+    };
+
+    // The same as a view into the document, good until it is changed or
+    // destroyed: no copy for a reader that takes the value apart at once.
+    std::optional<std::string_view> valueView(std::string_view section, std::string_view key,
+                                              Cursor* cursor = nullptr) const;
 
     // Replaces or adds the key as the writing rules say. A replaced key keeps
     // the spelling it has in the file. Returns false, changing nothing, when
@@ -82,21 +98,21 @@ private:
     struct NameEqual {
         bool operator()(std::string_view a, std::string_view b) const;
     };
-    struct KeyRef {
-        std::size_t section;  // the section's number in sections_
-        std::string_view name;
-    };
-    struct KeyHash {
-        std::size_t operator()(const KeyRef& key) const;
-    };
-    struct KeyEqual {
-        bool operator()(const KeyRef& a, const KeyRef& b) const;
+    // A key line of the index: its name's hash, its section's number in
+    // sections_ and the line, kept small so that the index of a big script
+    // stays in the cache.
+    struct KeyEntry {
+        std::uint32_t hash;
+        std::uint32_t section;
+        std::uint32_t line;
     };
 
     // Keeps text for the document's life and returns a view of it.
     std::string_view keep(std::string text);
     // Rebuilds the index from lines_; called whenever lines are added.
     void reindex();
+    // The line of the key in the section numbered section, if any.
+    std::optional<std::size_t> findKey(std::uint32_t section, std::string_view name) const;
 
     std::vector<std::shared_ptr<const std::string>> storage_;
     std::vector<Line> lines_;
@@ -104,8 +120,15 @@ private:
     // key name) -> the line that answers it (the first key of that name
     // there), so that a lookup does not scan the whole file: an installer
     // script can hold tens of thousands of keys.
-    std::unordered_map<std::string_view, std::size_t, NameHash, NameEqual> sections_;
-    std::unordered_map<KeyRef, std::size_t, KeyHash, KeyEqual> keys_;
+    std::unordered_map<std::string_view, std::uint32_t, NameHash, NameEqual> sections_;
+    // The keys are one flat table, open addressing over keyEntries_ (0 for
+    // an empty slot, else the entry's index + 1): tens of thousands of
+    // separately allocated nodes cost more than the whole parse.
+    std::vector<KeyEntry> keyEntries_;
+    std::vector<std::uint32_t> keyTable_;
+    // For each line, its section's number + 1 when it is a key that answers
+    // look-ups (the first of its name there), else 0: what a cursor checks.
+    std::vector<std::uint32_t> answeringSection_;
 };
 
 // GetPrivateProfileString: the value, or the default, cut to bufferSize - 1
