@@ -72,12 +72,27 @@ bool IniDocument::NameEqual::operator()(std::string_view a, std::string_view b) 
     return sameName(a, b);
 }
 
+IniDocument::Line::Line(std::string_view text, std::string_view ending)
+    : start_(text.data()), length_(static_cast<std::uint32_t>(text.size())) {
+    setEnding(ending);
+}
+
+void IniDocument::Line::setEnding(std::string_view ending) {
+    ending_ = ending == "\r\n" ? 3 : ending == "\r" ? 2 : ending == "\n" ? 1 : 0;
+}
+
+std::string_view IniDocument::Line::ending() const {
+    constexpr std::string_view endings[] = {"", "\n", "\r", "\r\n"};
+    return endings[ending_];
+}
+
 IniDocument IniDocument::parse(std::string_view text) { return parseOwned(std::string(text)); }
 
 IniDocument IniDocument::parseOwned(std::string owned) {
     IniDocument doc;
     const std::string_view text = doc.keep(std::move(owned));
     doc.lines_.reserve(text.size() / 32 + 1);
+    doc.keyEntries_.reserve(text.size() / 32 + 1);
     // One pass over the bytes; only those up to CR can end a line.
     const char* const bytes = text.data();
     const std::size_t size = text.size();
@@ -86,11 +101,11 @@ IniDocument IniDocument::parseOwned(std::string owned) {
         const char c = bytes[i];
         if (static_cast<unsigned char>(c) > '\r' || (c != '\r' && c != '\n')) continue;
         const std::size_t endLength = c == '\r' && i + 1 < size && bytes[i + 1] == '\n' ? 2 : 1;
-        doc.lines_.push_back({text.substr(start, i - start), text.substr(i, endLength)});
+        doc.lines_.push_back(Line::ofParse(text.substr(start, i - start), c == '\n' ? 1 : endLength == 2 ? 3 : 2));
         i += endLength - 1;
         start = i + 1;
     }
-    if (start < size) doc.lines_.push_back({text.substr(start), {}});
+    if (start < size) doc.lines_.push_back(Line::ofParse(text.substr(start), 0));
     doc.reindex();
     return doc;
 }
@@ -116,7 +131,7 @@ void IniDocument::reindex() {
     constexpr std::uint32_t none = static_cast<std::uint32_t>(-1);
     std::uint32_t section = none;
     for (std::size_t i = 0; i < lines_.size(); ++i) {
-        const Classified c = classify(lines_[i].text);
+        const Classified c = classify(lines_[i].text());
         if (c.kind == LineKind::Section) {
             // Only the first section of a name counts; a repeat is never read.
             const auto [it, fresh] = sections_.try_emplace(c.name, static_cast<std::uint32_t>(sections_.size()));
@@ -137,7 +152,7 @@ void IniDocument::reindex() {
         for (; keyTable_[slot] != 0; slot = (slot + 1) & mask) {
             const KeyEntry& held = keyEntries_[keyTable_[slot] - 1];
             if (held.hash == entry.hash && held.section == entry.section &&
-                sameName(classify(lines_[held.line].text).name, classify(lines_[entry.line].text).name)) {
+                sameName(classify(lines_[held.line].text()).name, classify(lines_[entry.line].text()).name)) {
                 repeat = true;  // the first key of a name wins
                 break;
             }
@@ -155,7 +170,7 @@ std::optional<std::size_t> IniDocument::findKey(std::uint32_t section, std::stri
     for (std::size_t slot = hash & mask; keyTable_[slot] != 0; slot = (slot + 1) & mask) {
         const KeyEntry& held = keyEntries_[keyTable_[slot] - 1];
         if (held.hash == hash && held.section == section &&
-            sameName(classify(lines_[held.line].text).name, name))
+            sameName(classify(lines_[held.line].text()).name, name))
             return held.line;
     }
     return std::nullopt;
@@ -188,7 +203,7 @@ std::optional<std::string_view> IniDocument::valueView(std::string_view section,
         // next key usually stands.
         const std::size_t next = cursor->nextLine_;
         if (next < lines_.size() && answeringSection_[next] == number + 1) {
-            const Classified c = classify(lines_[next].text);
+            const Classified c = classify(lines_[next].text());
             if (sameName(c.name, key)) {
                 cursor->nextLine_ = next + 1;
                 const std::string_view value = stripQuotes(c.value);
@@ -207,7 +222,7 @@ std::optional<std::string_view> IniDocument::valueView(std::string_view section,
     const std::optional<std::size_t> line = findKey(number, key);
     if (!line) return std::nullopt;
     if (cursor != nullptr) cursor->nextLine_ = *line + 1;
-    const std::string_view value = stripQuotes(classify(lines_[*line].text).value);
+    const std::string_view value = stripQuotes(classify(lines_[*line].text()).value);
     return value.substr(0, value.find('\0'));
 }
 
@@ -220,7 +235,7 @@ bool IniDocument::setValue(std::string_view section, std::string_view key, std::
 
     std::size_t header = lines_.size();
     for (std::size_t i = 0; i < lines_.size(); ++i) {
-        const Classified c = classify(lines_[i].text);
+        const Classified c = classify(lines_[i].text());
         if (c.kind == LineKind::Section && sameName(c.name, section)) {
             header = i;
             break;
@@ -231,8 +246,8 @@ bool IniDocument::setValue(std::string_view section, std::string_view key, std::
         // A new section goes at the end, set off from the text before it
         // by one blank line.
         if (!lines_.empty()) {
-            if (lines_.back().ending.empty()) lines_.back().ending = newLine;
-            if (classify(lines_.back().text).kind != LineKind::Blank)
+            if (lines_.back().ending().empty()) lines_.back().setEnding(newLine);
+            if (classify(lines_.back().text()).kind != LineKind::Blank)
                 lines_.push_back({{}, newLine});
         }
         lines_.push_back({keep("[" + std::string(section) + "]"), newLine});
@@ -243,11 +258,11 @@ bool IniDocument::setValue(std::string_view section, std::string_view key, std::
 
     std::size_t end = header + 1;
     for (; end < lines_.size(); ++end) {
-        const Classified c = classify(lines_[end].text);
+        const Classified c = classify(lines_[end].text());
         if (c.kind == LineKind::Section) break;
         if (c.kind == LineKind::Key && sameName(c.name, key)) {
             // The line keeps its place, so the index still holds.
-            lines_[end].text = keep(std::string(c.name) + "=" + std::string(value));
+            lines_[end] = Line(keep(std::string(c.name) + "=" + std::string(value)), lines_[end].ending());
             return true;
         }
     }
@@ -257,12 +272,12 @@ bool IniDocument::setValue(std::string_view section, std::string_view key, std::
     // so the key goes in front of them, as it goes in front of blank lines.
     std::size_t limit = end;
     if (end < lines_.size())
-        while (limit > header + 1 && classify(lines_[limit - 1].text).kind == LineKind::Comment)
+        while (limit > header + 1 && classify(lines_[limit - 1].text()).kind == LineKind::Comment)
             --limit;
     std::size_t insertAt = header + 1;
     for (std::size_t i = header + 1; i < limit; ++i)
-        if (classify(lines_[i].text).kind != LineKind::Blank) insertAt = i + 1;
-    if (lines_[insertAt - 1].ending.empty()) lines_[insertAt - 1].ending = newLine;
+        if (classify(lines_[i].text()).kind != LineKind::Blank) insertAt = i + 1;
+    if (lines_[insertAt - 1].ending().empty()) lines_[insertAt - 1].setEnding(newLine);
     lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(insertAt),
                   Line{keep(std::string(key) + "=" + std::string(value)), newLine});
     reindex();
@@ -271,12 +286,12 @@ bool IniDocument::setValue(std::string_view section, std::string_view key, std::
 
 std::string IniDocument::text() const {
     std::size_t size = 0;
-    for (const Line& line : lines_) size += line.text.size() + line.ending.size();
+    for (const Line& line : lines_) size += line.text().size() + line.ending().size();
     std::string out;
     out.reserve(size);
     for (const Line& line : lines_) {
-        out += line.text;
-        out += line.ending;
+        out += line.text();
+        out += line.ending();
     }
     return out;
 }

@@ -86,9 +86,29 @@ private:
     // that setValue wrote. The texts are never changed once made and are
     // shared between copies, so the views stay good however the document
     // is copied or moved.
-    struct Line {
-        std::string_view text;    // the line without its end
-        std::string_view ending;  // "\r\n", "\n", "\r" or "" for a last line without one
+    class Line {
+    public:
+        Line() = default;
+        // ending is "\r\n", "\n", "\r" or "" for a last line without one.
+        Line(std::string_view text, std::string_view ending);
+        std::string_view text() const { return {start_, length_}; }  // without its end
+        std::string_view ending() const;
+        void setEnding(std::string_view ending);
+        // What the parse makes: ending by its index (0 none, 1 LF, 2 CR, 3 CR LF).
+        static Line ofParse(std::string_view text, std::uint8_t ending) {
+            Line line;
+            line.start_ = text.data();
+            line.length_ = static_cast<std::uint32_t>(text.size());
+            line.ending_ = ending;
+            return line;
+        }
+
+    private:
+        // Small, since a big script has one per entry: no line of a file
+        // this reads comes near 4 GiB.
+        const char* start_ = nullptr;
+        std::uint32_t length_ = 0;
+        std::uint8_t ending_ = 0;  // index into the four endings
     };
     // Names compared and hashed without regard to ASCII letter case, so
     // that the index needs no lower-cased copies.
