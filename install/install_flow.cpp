@@ -7,6 +7,7 @@
 #include "install/free_space.h"
 #include "install/install_manifest.h"
 #include "install/install_strings.h"
+#include "platform/ansi_text.h"
 #include "platform/ini_profile.h"
 
 namespace install {
@@ -147,6 +148,10 @@ int InstallFlow::askDestination() {
         const std::int32_t free = freeSpace_ ? freeSpace_(app_.destination) : freeBytesOnDrive(app_.destination);
         if (answer.result == IDC_BACK) return IDC_BACK;
 
+        if (app_.rules == PathRules::Posix && !platform::isValidUtf8(app_.destination)) {
+            s_.boxes.show(kStrDestinationNotUtf8, kStrDestinationNotUtf8Caption, platform::MB_ICONEXCLAMATION);
+            continue;
+        }
         if (free < 0) {
             s_.boxes.show(kStrInvalidDriveText, kStrInvalidDriveCaption, platform::MB_ICONEXCLAMATION);
             continue;
