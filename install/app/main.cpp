@@ -4,6 +4,7 @@
 
 #include <QApplication>
 
+#include <cstdlib>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -16,6 +17,39 @@
 #include "install/install_app.h"
 #include "install/install_flow.h"
 #include "install/registration_database.h"
+
+namespace {
+
+constexpr const char* kNoDisplay =
+    "install: the setup dialogs need a display, and none could be opened; "
+    "install --unattended [--dir DIRECTORY] and install --uninstall DIRECTORY --unattended "
+    "work without one";
+
+// Whether Qt has anywhere to show the dialogs: a platform named for it, or
+// an X or Wayland display for the default ones.
+bool displayNamed(int argc, char** argv) {
+    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+        if (const char* value = std::getenv(name); value != nullptr && *value != '\0') return true;
+    for (int i = 1; i < argc; ++i)
+        if (std::string_view(argv[i]) == "-platform" || std::string_view(argv[i]).starts_with("-platform=")) return true;
+    return false;
+}
+
+// While the application object is made, Qt ends the process with a fatal
+// message (and an abort) when no display can be opened; say so in our words
+// and leave with a failure instead.
+bool makingApplication = false;
+QtMessageHandler qtHandler = nullptr;
+
+void startUpMessages(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (type == QtFatalMsg && makingApplication) {
+        std::cerr << kNoDisplay << std::endl;
+        std::_Exit(1);
+    }
+    if (qtHandler != nullptr) qtHandler(type, context, message);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
@@ -31,7 +65,14 @@ int main(int argc, char** argv) {
         return install::runUninstall(*line.directory, true, boxes, std::cout);
     }
 
+    if (!displayNamed(argc, argv)) {
+        std::cerr << kNoDisplay << '\n';
+        return 1;
+    }
+    qtHandler = qInstallMessageHandler(startUpMessages);
+    makingApplication = true;
     QApplication application(argc, argv);
+    makingApplication = false;
     if (line.mode == install::CommandLine::Mode::Uninstall) {
         install::setDialogColours();
         platform::QtMessageBoxes boxes("Setup");
