@@ -11,6 +11,7 @@
 
 #include "install/app/desktop_services.h"
 #include "install/app/dialog_colours.h"
+#include "install/app/path_breaks.h"
 #include "install/app/qt_flow_ui.h"
 #include "install/app/unattended.h"
 #include "install/desktop_menu.h"
@@ -75,7 +76,9 @@ int main(int argc, char** argv) {
     makingApplication = false;
     if (line.mode == install::CommandLine::Mode::Uninstall) {
         install::setDialogColours();
-        platform::QtMessageBoxes boxes("Setup");
+        platform::QtMessageBoxes qtBoxes("Setup");
+        // The question and the report name folders, often long ones.
+        install::PathBreakingBoxes boxes(qtBoxes);
         return install::runUninstall(*line.directory, false, boxes, std::cout);
     }
     install::CInstallApp app;

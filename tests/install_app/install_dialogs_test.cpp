@@ -13,8 +13,10 @@
 #include <QScrollBar>
 #include <QStyleOptionButton>
 #include <QTest>
+#include <QTextLayout>
 #include <QTimer>
 
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -24,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include "install/app/dialog_colours.h"
+#include "install/app/path_breaks.h"
 #include "install/app/qt_flow_ui.h"
 #include "install/app/setup_dialogs.h"
 #include "install/install_app.h"
@@ -482,6 +485,48 @@ TEST(InstallDialogs, UnclippedAtTheDefaultFontAndAt16Points) {
         ui.destroyBackground();
     }
     QApplication::setFont(original);
+}
+
+// The uninstall's question and report name the folder, which can be far
+// longer than a box is wide: its lines wrap inside the box, at the slashes.
+TEST(QtFlowUi, LongPathsWrapInsideTheUninstallBoxes) {
+    std::string folder = "/home/user";
+    // The box's own breaks come after a slash only before a letter: not
+    // before a digit or a dot, nor inside a long name.
+    for (int i = 0; i < 6; ++i) folder += "/.heliox-2.2/1999/" + std::to_string(2000 + i);
+    folder += "/" + std::string(90, 'x');
+    const std::string question =
+        "Remove everything that was installed in " + folder + "?\n\nFiles changed since the installation are kept.";
+    platform::QtMessageBoxes qtBoxes("Setup");
+    PathBreakingBoxes boxes(qtBoxes);
+    int widest = 0;
+    int room = 0;
+    QTimer answerer;
+    QObject::connect(&answerer, &QTimer::timeout, [&] {
+        QWidget* box = QApplication::activeModalWidget();
+        if (box == nullptr) return;
+        if (auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
+            // The label's text laid out as the label lays it out.
+            QTextLayout layout(label->text(), label->font());
+            QTextOption option;
+            option.setWrapMode(QTextOption::WordWrap);
+            layout.setTextOption(option);
+            room = label->contentsRect().width();
+            layout.beginLayout();
+            for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+                line.setLineWidth(room);
+                widest = std::max(widest, static_cast<int>(std::ceil(line.naturalTextWidth())));
+            }
+            layout.endLayout();
+            EXPECT_LE(label->geometry().right(), box->width());
+        }
+        if (auto* button = box->findChild<QPushButton*>()) button->click();
+    });
+    answerer.start(5);
+    boxes.show(question, "Uninstall", platform::MB_YESNO | platform::MB_ICONQUESTION);
+    answerer.stop();
+    ASSERT_GT(room, 0);
+    EXPECT_LE(widest, room);
 }
 
 // Start-up sets the dialog colours; the message boxes and the copying

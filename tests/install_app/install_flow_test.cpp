@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include "install/app/path_breaks.h"
 #include "install/app/unattended.h"
 #include "install/desktop_menu.h"
 #include "install/install_flow.h"
@@ -340,6 +341,28 @@ TEST_F(FlowTest, UninstallAsksFirstAndShowsWhatItDid) {
     platform::ScriptedMessageBoxes none;
     EXPECT_EQ(runUninstall(dest, true, none, out), 1);
     EXPECT_TRUE(none.calls().empty());
+}
+
+// Break opportunities for the boxes: a zero-width space after each slash
+// and in long runs, never inside a character, never at the end; Windows
+// text becomes UTF-8 first.
+TEST(PathBreaks, AfterSlashesAndInLongRuns) {
+    const std::string z = "\xE2\x80\x8B";
+    const struct {
+        std::string text;
+        std::string shown;
+    } cases[] = {
+        {"Remove /home/u/x?", "Remove /" + z + "home/" + z + "u/" + z + "x?"},
+        {"a/", "a/"},
+        {"no path here", "no path here"},
+        {std::string(40, 'x'), std::string(32, 'x') + z + std::string(8, 'x')},
+        {std::string(31, 'x') + "\xC3\xA9" + "y", std::string(31, 'x') + "\xC3\xA9" + z + "y"},
+        {"/caf\xE9", "/" + z + "caf\xC3\xA9"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(withPathBreaks(c.text), c.shown);
+    }
 }
 
 TEST_F(FlowTest, MissingSourceAsksForTheDisk) {
