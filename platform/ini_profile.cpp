@@ -54,6 +54,23 @@ bool hasLineBreak(std::string_view s) { return s.find_first_of("\r\n") != std::s
 
 constexpr std::string_view newLine = "\r\n";
 
+// The first CR or LF at or after from, or size: eight bytes at a time while
+// none of them is one (a zero byte of the word xor'ed with the character
+// marks a match).
+std::size_t nextLineBreak(const char* bytes, std::size_t from, std::size_t size) {
+    constexpr std::uint64_t ones = 0x0101010101010101ull;
+    constexpr std::uint64_t highs = 0x8080808080808080ull;
+    auto hasZeroByte = [](std::uint64_t v) { return (v - ones) & ~v & highs; };
+    while (from + 8 <= size) {
+        std::uint64_t word;
+        std::memcpy(&word, bytes + from, sizeof word);
+        if (hasZeroByte(word ^ (ones * '\n')) | hasZeroByte(word ^ (ones * '\r'))) break;
+        from += 8;
+    }
+    while (from < size && bytes[from] != '\n' && bytes[from] != '\r') ++from;
+    return from;
+}
+
 // FNV-1a over the lower-cased bytes.
 std::size_t foldedHash(std::string_view name, std::size_t seed = 14695981039346656037ull) {
     std::size_t hash = seed;
@@ -98,8 +115,9 @@ IniDocument IniDocument::parseOwned(std::string owned) {
     const std::size_t size = text.size();
     std::size_t start = 0;
     for (std::size_t i = 0; i < size; ++i) {
+        i = nextLineBreak(bytes, i, size);
+        if (i == size) break;
         const char c = bytes[i];
-        if (static_cast<unsigned char>(c) > '\r' || (c != '\r' && c != '\n')) continue;
         const std::size_t endLength = c == '\r' && i + 1 < size && bytes[i + 1] == '\n' ? 2 : 1;
         doc.lines_.push_back(Line::ofParse(text.substr(start, i - start), c == '\n' ? 1 : endLength == 2 ? 3 : 2));
         i += endLength - 1;
@@ -111,6 +129,7 @@ IniDocument IniDocument::parseOwned(std::string owned) {
 }
 
 std::string_view IniDocument::keep(std::string text) {
+    if (text.find('\0') != std::string::npos) holdsNul_ = true;
     storage_.push_back(std::make_shared<const std::string>(std::move(text)));
     return *storage_.back();
 }
@@ -207,7 +226,7 @@ std::optional<std::string_view> IniDocument::valueView(std::string_view section,
             if (sameName(c.name, key)) {
                 cursor->nextLine_ = next + 1;
                 const std::string_view value = stripQuotes(c.value);
-                return value.substr(0, value.find('\0'));
+                return holdsNul_ ? value.substr(0, value.find('\0')) : value;
             }
         }
     } else {
@@ -223,7 +242,7 @@ std::optional<std::string_view> IniDocument::valueView(std::string_view section,
     if (!line) return std::nullopt;
     if (cursor != nullptr) cursor->nextLine_ = *line + 1;
     const std::string_view value = stripQuotes(classify(lines_[*line].text()).value);
-    return value.substr(0, value.find('\0'));
+    return holdsNul_ ? value.substr(0, value.find('\0')) : value;
 }
 
 bool IniDocument::setValue(std::string_view section, std::string_view key, std::string_view value) {

@@ -135,6 +135,7 @@ private:
     std::optional<std::size_t> findKey(std::uint32_t section, std::string_view name) const;
 
     std::vector<std::shared_ptr<const std::string>> storage_;
+    bool holdsNul_ = false;  // whether any of storage_ does, so that values must be cut
     std::vector<Line> lines_;
     // The first section of each name -> its number, and (section number,
     // key name) -> the line that answers it (the first key of that name
