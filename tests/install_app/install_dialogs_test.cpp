@@ -349,6 +349,21 @@ TEST(InstallDialogs, ReadMeCtrlHomeAndCtrlEndGoToTheStartAndTheEnd) {
     EXPECT_TRUE(edit->textCursor().atStart());
 }
 
+// Shows a box through show() and, once it is up, hands it to look before
+// its first button is clicked.
+void whileABoxIsUp(const std::function<void()>& show, const std::function<void(QWidget&)>& look) {
+    QTimer answerer;
+    QObject::connect(&answerer, &QTimer::timeout, [&] {
+        QWidget* box = QApplication::activeModalWidget();
+        if (box == nullptr) return;
+        look(*box);
+        if (auto* button = box->findChild<QPushButton*>()) button->click();
+    });
+    answerer.start(5);
+    show();
+    answerer.stop();
+}
+
 // Lightness apart by at least a third of the range: text that can be read.
 void expectReadable(const QColor& text, const QColor& ground, const QString& what) {
     EXPECT_GE(std::abs(text.lightness() - ground.lightness()), 85)
@@ -404,16 +419,10 @@ TEST(InstallDialogs, ReadableUnderADarkPalette) {
 
     platform::QtMessageBoxes boxes("Setup");
     std::vector<std::pair<QColor, QColor>> seen;
-    QTimer answerer;
-    QObject::connect(&answerer, &QTimer::timeout, [&] {
-        QWidget* box = QApplication::activeModalWidget();
-        if (box == nullptr) return;
-        seen.emplace_back(box->palette().color(QPalette::WindowText), box->palette().color(QPalette::Window));
-        if (auto* button = box->findChild<QPushButton*>()) button->click();
-    });
-    answerer.start(5);
-    boxes.show("Cannot create directory /x!", "HELIOX Setup", platform::MB_ICONSTOP | platform::MB_OK);
-    answerer.stop();
+    whileABoxIsUp([&] { boxes.show("Cannot create directory /x!", "HELIOX Setup", platform::MB_ICONSTOP); },
+                  [&](QWidget& box) {
+                      seen.emplace_back(box.palette().color(QPalette::WindowText), box.palette().color(QPalette::Window));
+                  });
     ASSERT_EQ(seen.size(), 1u);
     expectReadable(seen.front().first, seen.front().second, QStringLiteral("message box"));
 
@@ -501,30 +510,24 @@ TEST(QtFlowUi, LongPathsWrapInsideTheUninstallBoxes) {
     PathBreakingBoxes boxes(qtBoxes);
     int widest = 0;
     int room = 0;
-    QTimer answerer;
-    QObject::connect(&answerer, &QTimer::timeout, [&] {
-        QWidget* box = QApplication::activeModalWidget();
-        if (box == nullptr) return;
-        if (auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
-            // The label's text laid out as the label lays it out.
-            QTextLayout layout(label->text(), label->font());
-            QTextOption option;
-            option.setWrapMode(QTextOption::WordWrap);
-            layout.setTextOption(option);
-            room = label->contentsRect().width();
-            layout.beginLayout();
-            for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-                line.setLineWidth(room);
-                widest = std::max(widest, static_cast<int>(std::ceil(line.naturalTextWidth())));
-            }
-            layout.endLayout();
-            EXPECT_LE(label->geometry().right(), box->width());
-        }
-        if (auto* button = box->findChild<QPushButton*>()) button->click();
-    });
-    answerer.start(5);
-    boxes.show(question, "Uninstall", platform::MB_YESNO | platform::MB_ICONQUESTION);
-    answerer.stop();
+    whileABoxIsUp([&] { boxes.show(question, "Uninstall", platform::MB_YESNO | platform::MB_ICONQUESTION); },
+                  [&](QWidget& box) {
+                      auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+                      if (label == nullptr) return;
+                      // The label's text laid out as the label lays it out.
+                      QTextLayout layout(label->text(), label->font());
+                      QTextOption option;
+                      option.setWrapMode(QTextOption::WordWrap);
+                      layout.setTextOption(option);
+                      room = label->contentsRect().width();
+                      layout.beginLayout();
+                      for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+                          line.setLineWidth(room);
+                          widest = std::max(widest, static_cast<int>(std::ceil(line.naturalTextWidth())));
+                      }
+                      layout.endLayout();
+                      EXPECT_LE(label->geometry().right(), box.width());
+                  });
     ASSERT_GT(room, 0);
     EXPECT_LE(widest, room);
 }
@@ -539,16 +542,10 @@ TEST(QtFlowUi, MessageBoxesAndTheCopyingDialogUseTheDialogColours) {
     ASSERT_NE(window, QApplication::palette().color(QPalette::Window)) << "the style's grey is the window colour";
 
     std::vector<std::pair<QColor, QColor>> seen;
-    QTimer answerer;
-    QObject::connect(&answerer, &QTimer::timeout, [&] {
-        QWidget* box = QApplication::activeModalWidget();
-        if (box == nullptr) return;
-        seen.emplace_back(box->palette().color(QPalette::Window), box->palette().color(QPalette::WindowText));
-        if (auto* button = box->findChild<QPushButton*>()) button->click();
-    });
-    answerer.start(5);
-    boxes.show("Cannot create directory /x!", "HELIOX Setup", platform::MB_ICONSTOP | platform::MB_OK);
-    answerer.stop();
+    whileABoxIsUp([&] { boxes.show("Cannot create directory /x!", "HELIOX Setup", platform::MB_ICONSTOP); },
+                  [&](QWidget& box) {
+                      seen.emplace_back(box.palette().color(QPalette::Window), box.palette().color(QPalette::WindowText));
+                  });
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen.front().first, window);
     EXPECT_EQ(seen.front().second, QApplication::palette().color(QPalette::Text));
