@@ -14,59 +14,75 @@ namespace install {
 
 namespace {
 
-// What a control needs to show its text at a width and height scaled by fx
-// and fy: the factor by which its height falls short (1 when it fits), or
-// a large one when a word or its text is wider than it.
-double shortfall(QWidget& widget, double fx, double fy) {
-    constexpr double kTooNarrow = 100;
+// What a control needs to show its text once its width is scaled by fx:
+// whether it is then wide enough for its longest word (a label) or its text
+// (a button, a group's title), and by what factor it must grow taller (1
+// when its height is enough).
+struct Need {
+    bool wideEnough = true;
+    double taller = 1;
+};
+
+Need need(QWidget& widget, double fx) {
     const int width = static_cast<int>(widget.width() * fx);
-    const double height = widget.height() * fy;
+    const double height = std::max(1, widget.height());
     const QFontMetrics metrics(widget.font());
+    Need result;
     if (auto* label = qobject_cast<QLabel*>(&widget)) {
-        if (label->text().isEmpty() || !label->pixmap().isNull()) return 1;
+        if (label->text().isEmpty() || !label->pixmap().isNull()) return result;
         for (const QString& word : label->text().split(QLatin1Char(' '), Qt::SkipEmptyParts))
-            if (metrics.horizontalAdvance(word) > width) return kTooNarrow;
-        return std::max(1.0, label->heightForWidth(width) / height);
-    }
-    if (auto* button = qobject_cast<QPushButton*>(&widget)) {
+            if (metrics.horizontalAdvance(word) > width) result.wideEnough = false;
+        result.taller = label->heightForWidth(width) / height;
+    } else if (auto* button = qobject_cast<QPushButton*>(&widget)) {
         QStyleOptionButton option;
         option.initFrom(button);
         option.text = button->text();
         const QRect contents = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
         const int textWidth = metrics.horizontalAdvance(QString(button->text()).remove(QLatin1Char('&')));
-        if (textWidth > width - (button->width() - contents.width())) return kTooNarrow;
-        return std::max(1.0, (metrics.height() + button->height() - contents.height()) / height);
+        result.wideEnough = textWidth <= width - (button->width() - contents.width());
+        result.taller = (metrics.height() + button->height() - contents.height()) / height;
+    } else if (auto* group = qobject_cast<QGroupBox*>(&widget)) {
+        result.wideEnough = metrics.horizontalAdvance(group->title()) + metrics.averageCharWidth() * 2 <= width;
+    } else if (auto* edit = qobject_cast<QLineEdit*>(&widget)) {
+        result.taller = edit->minimumSizeHint().height() / height;
     }
-    if (auto* group = qobject_cast<QGroupBox*>(&widget)) {
-        if (metrics.horizontalAdvance(group->title()) + metrics.averageCharWidth() * 2 > width) return kTooNarrow;
-        return 1;
-    }
-    if (auto* edit = qobject_cast<QLineEdit*>(&widget)) return std::max(1.0, edit->minimumSizeHint().height() / height);
-    return 1;
+    result.taller = std::max(1.0, result.taller);
+    return result;
 }
 
 }  // namespace
 
 void fitToTexts(QWidget& dialog) {
+    // Never more than twice as wide or tall: the templates' texts need far
+    // less, and a text that would need more is better cut than a dialog
+    // that leaves the screen.
+    constexpr double kMost = 2;
     const QList<QWidget*> controls = dialog.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
-    auto heightNeeded = [&](double fx) {
-        double fy = 1;
-        for (QWidget* control : controls) fy = std::max(fy, shortfall(*control, fx, 1));
-        return fy;
+    auto needAll = [&](double fx) {
+        Need all;
+        for (QWidget* control : controls) {
+            const Need one = need(*control, fx);
+            all.wideEnough = all.wideEnough && one.wideEnough;
+            all.taller = std::max(all.taller, one.taller);
+        }
+        return all;
     };
-    // Wider until the texts take no more lines than at twice the width;
-    // then as much taller as the rounding of their lines still asks.
-    const double leastHeight = heightNeeded(2);
+    // Wider until every text fits across and takes no more lines than it
+    // would at the widest; then as much taller as its lines still ask.
+    const double leastTaller = needAll(kMost).taller;
     double fx = 1;
-    while (fx < 2 && heightNeeded(fx) > leastHeight) fx += 0.02;
-    const double fy = heightNeeded(fx);
+    for (Need n = needAll(fx); fx < kMost && (!n.wideEnough || n.taller > leastTaller); n = needAll(fx)) fx += 0.02;
+    fx = std::min(fx, kMost);
+    const double fy = std::min(needAll(fx).taller, kMost);
     if (fx == 1 && fy == 1) return;
     auto scaled = [](int value, double factor) { return static_cast<int>(std::ceil(value * factor)); };
     for (QWidget* control : controls) {
         const QRect r = control->geometry();
-        const bool fixedSize = qobject_cast<QLabel*>(control) && !static_cast<QLabel*>(control)->pixmap().isNull();
-        control->setGeometry(scaled(r.x(), fx), scaled(r.y(), fy), fixedSize ? r.width() : scaled(r.width(), fx),
-                             fixedSize ? r.height() : scaled(r.height(), fy));
+        // The icon keeps its size; only its place moves.
+        const auto* label = qobject_cast<QLabel*>(control);
+        const bool picture = label != nullptr && !label->pixmap().isNull();
+        control->setGeometry(scaled(r.x(), fx), scaled(r.y(), fy), picture ? r.width() : scaled(r.width(), fx),
+                             picture ? r.height() : scaled(r.height(), fy));
     }
     dialog.setFixedSize(scaled(dialog.width(), fx), scaled(dialog.height(), fy));
 }
