@@ -26,16 +26,6 @@ constexpr const char* kNoDisplay =
     "install --unattended [--dir DIRECTORY] and install --uninstall DIRECTORY --unattended "
     "work without one";
 
-// Whether Qt has anywhere to show the dialogs: a platform named for it, or
-// an X or Wayland display for the default ones.
-bool displayNamed(int argc, char** argv) {
-    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
-        if (const char* value = std::getenv(name); value != nullptr && *value != '\0') return true;
-    for (int i = 1; i < argc; ++i)
-        if (std::string_view(argv[i]) == "-platform" || std::string_view(argv[i]).starts_with("-platform=")) return true;
-    return false;
-}
-
 // While the application object is made, Qt ends the process with a fatal
 // message (and an abort) when no display can be opened; say so in our words
 // and leave with a failure instead.
@@ -66,10 +56,6 @@ int main(int argc, char** argv) {
         return install::runUninstall(*line.directory, true, boxes, std::cout);
     }
 
-    if (!displayNamed(argc, argv)) {
-        std::cerr << kNoDisplay << '\n';
-        return 1;
-    }
     qtHandler = qInstallMessageHandler(startUpMessages);
     makingApplication = true;
     QApplication application(argc, argv);
