@@ -1,6 +1,8 @@
 #include "install/install_app.h"
 
 #include <algorithm>
+#include <array>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -46,29 +48,57 @@ public:
 
     std::string text(std::string_view section, std::string_view key,
                      std::string_view defaultValue = {}) const {
-        return cutToValueBuffer(script_.value(section, key).value_or(std::string{defaultValue}));
+        return std::string{view(section, key, defaultValue)};
+    }
+
+    // The text as a view into the script (or into defaultValue), for the
+    // entries that are taken apart at once.
+    std::string_view view(std::string_view section, std::string_view key,
+                          std::string_view defaultValue = {}) const {
+        return cutToValueBuffer(script_.valueView(section, key, &cursor_).value_or(defaultValue));
     }
 
     long number(std::string_view section, std::string_view key, long defaultValue) const {
-        const auto value = script_.value(section, key);
+        const auto value = script_.valueView(section, key, &cursor_);
         if (!value || value->empty()) return defaultValue;
         return platform::parseLenientLong(*value);
     }
 
 private:
     const platform::IniDocument& script_;
+    // The entries are read in the order a script usually holds them.
+    mutable platform::IniDocument::Cursor cursor_;
 };
 
 // Reads the numbered keys "<prefix>1" ... "<prefix><count>" of a section and
 // appends one entry per key, present or not, while the budget lasts.
 template <typename Entry, typename Parse>
-void readEntries(const ScriptReader& reader, const std::string& section, const char* prefix,
+void readEntries(const ScriptReader& reader, const std::string& section, std::string_view prefix,
                  long count, std::size_t& budget, std::vector<Entry>& out, Parse parse) {
+    char key[48];
+    prefix.copy(key, prefix.size());
+    char* const digits = key + prefix.size();
+    out.reserve(out.size() + static_cast<std::size_t>(std::clamp<long>(count, 0, static_cast<long>(budget))));
     for (long i = 1; i <= count && budget > 0; ++i, --budget) {
-        char key[32];
-        std::snprintf(key, sizeof key, "%s%ld", prefix, i);
-        out.push_back(parse(reader.text(section, key)));
+        const auto end = std::to_chars(digits, key + sizeof key, i).ptr;
+        out.push_back(parse(reader.view(section, std::string_view(key, static_cast<std::size_t>(end - key)))));
     }
+}
+
+// The first fields of a list value as views into it, split as
+// splitListValue splits; the number of fields found (at most N).
+template <std::size_t N>
+std::size_t listFields(std::string_view value, std::array<std::string_view, N>& fields) {
+    std::size_t count = 0;
+    std::size_t i = 0;
+    while (i < value.size() && count < N) {
+        while (i < value.size() && value[i] == ',') ++i;
+        if (i == value.size()) break;
+        const std::size_t end = std::min(value.find(',', i), value.size());
+        fields[count++] = value.substr(i, end - i);
+        i = end;
+    }
+    return count;
 }
 
 }  // namespace
@@ -77,39 +107,57 @@ bool readRegularFile(const std::string& path, std::string& contents, std::size_t
     platform::InputFile file;
     if (!file.open(path)) return false;
     std::string data;
-    char buffer[65536];
+    // Read straight into a string of the file's size (a byte more, to see
+    // the end at once), so that a big script is neither copied nor grown.
+    std::size_t capacity = 65536;
+    if (file.size() >= 0) capacity = static_cast<std::size_t>(file.size()) + 1;
+    capacity = std::min(capacity, limit);
     while (data.size() < limit) {
-        const long n = file.read(buffer, std::min(sizeof buffer, limit - data.size()));
+        if (data.size() == capacity) capacity = std::min(limit, capacity * 2);
+        const std::size_t used = data.size();
+        data.resize(capacity);
+        const long n = file.read(data.data() + used, capacity - used);
         if (n < 0) return false;
+        data.resize(used + static_cast<std::size_t>(std::max(n, 0L)));
         if (n == 0) break;
-        data.append(buffer, static_cast<std::size_t>(n));
     }
     contents = std::move(data);
     return true;
 }
 
-platform::IniDocument loadScript(const std::string& path) {
+ScriptFile readScriptFile(const std::string& path) {
+    ScriptFile script;
     std::string text;
-    if (!readRegularFile(path, text)) return {};
-    return platform::IniDocument::parse(text);
+    // One byte over the limit tells a long file from one exactly at it.
+    if (readRegularFile(path, text, kMaxScriptBytes + 1))
+        script.status = text.size() > kMaxScriptBytes ? ScriptFile::Status::TooLarge : ScriptFile::Status::Read;
+    script.document = std::make_shared<const platform::IniDocument>(
+        script.status == ScriptFile::Status::Read ? platform::IniDocument::parseOwned(std::move(text)) : platform::IniDocument{});
+    return script;
 }
 
-std::string cutToValueBuffer(std::string value) {
+std::string scriptTooLargeText(const std::string& path) {
+    return "The installation script " + path + " is larger than " + std::to_string(kMaxScriptBytes) +
+           " bytes (8 MB), the most the setup program reads. Nothing was installed.";
+}
+
+platform::IniDocument loadScript(const std::string& path) { return *readScriptFile(path).document; }
+
+std::string_view cutToValueBuffer(std::string_view value) {
     constexpr std::size_t kLongest = kValueBufferSize - 1;
     if (value.size() <= kLongest) return value;
-    if (!platform::isValidUtf8(value)) {
-        value.resize(kLongest);
-        return value;
-    }
+    if (!platform::isValidUtf8(value)) return value.substr(0, kLongest);
     // Count characters by their lead bytes; the cut goes before the 256th.
     std::size_t characters = 0;
     for (std::size_t i = 0; i < value.size(); ++i) {
         if ((static_cast<unsigned char>(value[i]) & 0xC0) == 0x80) continue;
-        if (characters++ == kLongest) {
-            value.resize(i);
-            break;
-        }
+        if (characters++ == kLongest) return value.substr(0, i);
     }
+    return value;
+}
+
+std::string cutToValueBuffer(std::string value) {
+    value.resize(cutToValueBuffer(std::string_view{value}).size());
     return value;
 }
 
@@ -302,50 +350,51 @@ std::int32_t CInstallApp::chosenTotal() const {
 
 std::vector<std::string> splitListValue(std::string_view value) {
     std::vector<std::string> fields;
+    std::array<std::string_view, 1> field;
     std::size_t i = 0;
-    while (i < value.size()) {
-        while (i < value.size() && value[i] == ',') ++i;
-        if (i == value.size()) break;
-        const std::size_t end = std::min(value.find(',', i), value.size());
-        fields.emplace_back(value.substr(i, end - i));
-        i = end;
+    while (listFields(value.substr(i), field) == 1) {
+        fields.emplace_back(field[0]);
+        i = static_cast<std::size_t>(field[0].data() + field[0].size() - value.data());
     }
     return fields;
 }
 
 FileEntry parseFileEntry(std::string_view value) {
-    const std::vector<std::string> f = splitListValue(value);
+    std::array<std::string_view, 4> f;
+    const std::size_t n = listFields(value, f);
     FileEntry entry;
-    if (f.size() > 0) entry.sourcePath = f[0];
-    if (f.size() > 1) entry.targetPath = f[1];
-    if (f.size() > 2) entry.size = low32(platform::parseLenientLong(f[2]));
-    if (f.size() > 3) entry.disk = low16(platform::parseLenientLong(f[3]));
+    if (n > 0) entry.sourcePath = f[0];
+    if (n > 1) entry.targetPath = f[1];
+    if (n > 2) entry.size = low32(platform::parseLenientLong(f[2]));
+    if (n > 3) entry.disk = low16(platform::parseLenientLong(f[3]));
     return entry;
 }
 
 ItemEntry parseItemEntry(std::string_view value) {
-    const std::vector<std::string> f = splitListValue(value);
+    std::array<std::string_view, 5> f;
+    const std::size_t n = listFields(value, f);
     ItemEntry entry;
     // Each field is read only when all before it are there.
-    if (f.size() < 1) return entry;
+    if (n < 1) return entry;
     entry.commandLine = f[0];
-    if (f.size() < 2) return entry;
+    if (n < 2) return entry;
     entry.itemName = f[1];
-    if (f.size() < 3) return entry;
+    if (n < 3) return entry;
     entry.iconPath = f[2];
     entry.iconIndex = -1;
-    if (f.size() < 4) return entry;
+    if (n < 4) return entry;
     entry.iconIndex = low16(platform::parseLenientLong(f[3]));
-    if (f.size() < 5) return entry;
+    if (n < 5) return entry;
     entry.workDir = f[4];
     return entry;
 }
 
 RegEntry parseRegEntry(std::string_view value) {
-    const std::vector<std::string> f = splitListValue(value);
+    std::array<std::string_view, 2> f;
+    const std::size_t n = listFields(value, f);
     RegEntry entry;
-    if (f.size() > 0) entry.keyName = f[0];
-    if (f.size() > 1) entry.value = f[1];
+    if (n > 0) entry.keyName = f[0];
+    if (n > 1) entry.value = f[1];
     return entry;
 }
 

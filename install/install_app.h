@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <list>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -56,6 +57,12 @@ inline constexpr std::size_t kMaxScriptEntries = 65536;  // numbered entries in 
 // The buffer every script text value is read into: at most 255 characters.
 inline constexpr std::size_t kValueBufferSize = 256;
 
+// The largest script the installer reads (8 MiB): far more than the entry
+// limit lets a script use (65,536 entries take about 3.5 MB), yet small
+// enough that a stray huge file is refused at once instead of filling the
+// memory.
+inline constexpr std::size_t kMaxScriptBytes = std::size_t{8} << 20;
+
 class CInstallApp {
 public:
     std::string destination;      // %O
@@ -68,6 +75,9 @@ public:
     std::int16_t rebootLevel = 0;
     std::int16_t currentDisk = 1;
     std::list<SetupSection> sections;  // in script order
+    // The script as start-up read it, once, for the model and the background
+    // window alike; null until then.
+    std::shared_ptr<const platform::IniDocument> script;
 
     PathRules rules = PathRules::Posix;
     // The running program's full path (/proc/self/exe); tests point it anywhere.
@@ -113,14 +123,28 @@ public:
 bool readRegularFile(const std::string& path, std::string& contents,
                      std::size_t limit = static_cast<std::size_t>(-1));
 
-// The script as a document; a missing, unreadable or irregular file gives an
-// empty one.
+// The script file as start-up reads it. A missing, unreadable or irregular
+// file reads as an empty document (the defaults and no parts); one longer
+// than kMaxScriptBytes is refused.
+struct ScriptFile {
+    enum class Status { Read, Missing, TooLarge };
+    Status status = Status::Missing;
+    std::shared_ptr<const platform::IniDocument> document;  // never null; empty unless Read
+};
+ScriptFile readScriptFile(const std::string& path);
+
+// What the installer says when it refuses a script longer than kMaxScriptBytes.
+std::string scriptTooLargeText(const std::string& path);
+
+// The script as a document; a missing, unreadable, irregular or too long
+// file gives an empty one.
 platform::IniDocument loadScript(const std::string& path);
 
 // A value as the 256-character buffer holds it: a UTF-8 text keeps its first
 // 255 characters, any other (Windows) text its first 255 bytes, so that a cut
 // never leaves half a character for the text to be mistaken for Windows text.
 std::string cutToValueBuffer(std::string value);
+std::string_view cutToValueBuffer(std::string_view value);
 
 // A text and a number key of the script, read the way the profile calls
 // read them (see ScriptReader in install_app.cpp).

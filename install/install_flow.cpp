@@ -7,6 +7,8 @@
 #include "install/free_space.h"
 #include "install/install_manifest.h"
 #include "install/install_strings.h"
+#include "platform/ansi_text.h"
+#include "platform/ini_profile.h"
 
 namespace install {
 
@@ -87,9 +89,16 @@ std::string directoryPart(std::string_view path, PathRules rules) {
 
 bool InstallFlow::run() {
     const std::string scriptPath = app_.siblingPath("INF");
-    app_.readParameters(scriptPath);
+    // Read once; the background window takes its keys from the same document.
+    const ScriptFile script = readScriptFile(scriptPath);
+    if (script.status == ScriptFile::Status::TooLarge) {
+        s_.boxes.show(scriptTooLargeText(scriptPath), app_.messageBoxTitle, platform::MB_ICONSTOP);
+        return false;
+    }
+    app_.script = script.document;
+    app_.readParameters(*app_.script);
     s_.ui.createBackground(app_);
-    app_.readSections(scriptPath);
+    app_.readSections(*app_.script);
     bool succeeded = false;
     if (runWizard() == IDC_CONTINUE) {
         succeeded = runInstallation();
@@ -139,6 +148,10 @@ int InstallFlow::askDestination() {
         const std::int32_t free = freeSpace_ ? freeSpace_(app_.destination) : freeBytesOnDrive(app_.destination);
         if (answer.result == IDC_BACK) return IDC_BACK;
 
+        if (app_.rules == PathRules::Posix && !platform::isValidUtf8(app_.destination)) {
+            s_.boxes.show(kStrDestinationNotUtf8, kStrDestinationNotUtf8Caption, platform::MB_ICONEXCLAMATION);
+            continue;
+        }
         if (free < 0) {
             s_.boxes.show(kStrInvalidDriveText, kStrInvalidDriveCaption, platform::MB_ICONEXCLAMATION);
             continue;

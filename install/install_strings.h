@@ -18,6 +18,13 @@ inline constexpr const char* kStrErrorWriting = "Error writing %1!";            
 inline constexpr const char* kStrSelectOneOption = "You must select at least one option to continue.";  // 13
 inline constexpr const char* kStrInvalidDriveCaption = "Invalid Drive";                  // 14
 
+// Ours, beside the table: the desktop's menu entries and registrations hold
+// the destination as UTF-8 text, so a folder whose name is not is refused.
+inline constexpr const char* kStrDestinationNotUtf8 =
+    "The destination folder's name is not valid UTF-8 text, which the desktop's menu entries need. "
+    "Please choose another folder.";
+inline constexpr const char* kStrDestinationNotUtf8Caption = "Invalid Folder";
+
 // Replaces every "%1" in format by argument (AfxFormatString1).
 inline std::string formatString1(std::string_view format, std::string_view argument) {
     std::string out;

@@ -52,42 +52,147 @@ std::string_view stripQuotes(std::string_view v) {
 
 bool hasLineBreak(std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; }
 
-constexpr const char* newLine = "\r\n";
+constexpr std::string_view newLine = "\r\n";
+
+// The first CR or LF at or after from, or size: eight bytes at a time while
+// none of them is one (a zero byte of the word xor'ed with the character
+// marks a match).
+std::size_t nextLineBreak(const char* bytes, std::size_t from, std::size_t size) {
+    constexpr std::uint64_t ones = 0x0101010101010101ull;
+    constexpr std::uint64_t highs = 0x8080808080808080ull;
+    auto hasZeroByte = [](std::uint64_t v) { return (v - ones) & ~v & highs; };
+    while (from + 8 <= size) {
+        std::uint64_t word;
+        std::memcpy(&word, bytes + from, sizeof word);
+        if (hasZeroByte(word ^ (ones * '\n')) | hasZeroByte(word ^ (ones * '\r'))) break;
+        from += 8;
+    }
+    while (from < size && bytes[from] != '\n' && bytes[from] != '\r') ++from;
+    return from;
+}
+
+// FNV-1a over the lower-cased bytes.
+std::size_t foldedHash(std::string_view name, std::size_t seed = 14695981039346656037ull) {
+    std::size_t hash = seed;
+    for (const char c : name) {
+        hash ^= static_cast<unsigned char>(asciiLower(c));
+        hash *= 1099511628211ull;
+    }
+    return hash;
+}
 
 }  // namespace
 
-IniDocument IniDocument::parse(std::string_view text) {
+std::size_t IniDocument::NameHash::operator()(std::string_view name) const { return foldedHash(name); }
+
+bool IniDocument::NameEqual::operator()(std::string_view a, std::string_view b) const {
+    return sameName(a, b);
+}
+
+IniDocument::Line::Line(std::string_view text, std::string_view ending)
+    : start_(text.data()), length_(static_cast<std::uint32_t>(text.size())) {
+    setEnding(ending);
+}
+
+void IniDocument::Line::setEnding(std::string_view ending) {
+    ending_ = ending == "\r\n" ? 3 : ending == "\r" ? 2 : ending == "\n" ? 1 : 0;
+}
+
+std::string_view IniDocument::Line::ending() const {
+    constexpr std::string_view endings[] = {"", "\n", "\r", "\r\n"};
+    return endings[ending_];
+}
+
+IniDocument IniDocument::parse(std::string_view text) { return parseOwned(std::string(text)); }
+
+IniDocument IniDocument::parseOwned(std::string owned) {
     IniDocument doc;
+    const std::string_view text = doc.keep(std::move(owned));
+    doc.lines_.reserve(text.size() / 32 + 1);
+    doc.keyEntries_.reserve(text.size() / 32 + 1);
+    // One pass over the bytes; only those up to CR can end a line.
+    const char* const bytes = text.data();
+    const std::size_t size = text.size();
     std::size_t start = 0;
-    while (start < text.size()) {
-        const auto end = text.find_first_of("\r\n", start);
-        if (end == std::string_view::npos) {
-            doc.lines_.push_back({std::string(text.substr(start)), ""});
-            break;
-        }
-        const bool crlf = text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n';
-        const std::size_t endLength = crlf ? 2 : 1;
-        doc.lines_.push_back({std::string(text.substr(start, end - start)),
-                              std::string(text.substr(end, endLength))});
-        start = end + endLength;
+    for (std::size_t i = 0; i < size; ++i) {
+        i = nextLineBreak(bytes, i, size);
+        if (i == size) break;
+        const char c = bytes[i];
+        const std::size_t endLength = c == '\r' && i + 1 < size && bytes[i + 1] == '\n' ? 2 : 1;
+        doc.lines_.push_back(Line::ofParse(text.substr(start, i - start), c == '\n' ? 1 : endLength == 2 ? 3 : 2));
+        i += endLength - 1;
+        start = i + 1;
     }
+    if (start < size) doc.lines_.push_back(Line::ofParse(text.substr(start), 0));
     doc.reindex();
     return doc;
 }
 
+std::string_view IniDocument::keep(std::string text) {
+    if (text.find('\0') != std::string::npos) holdsNul_ = true;
+    storage_.push_back(std::make_shared<const std::string>(std::move(text)));
+    return *storage_.back();
+}
+
+namespace {
+
+std::uint32_t keyHash(std::uint32_t section, std::string_view name) {
+    const std::size_t hash = foldedHash(name, 14695981039346656037ull ^ (section * 0x9E3779B97F4A7C15ull));
+    return static_cast<std::uint32_t>(hash ^ (hash >> 32));
+}
+
+}  // namespace
+
 void IniDocument::reindex() {
-    index_.clear();
-    std::unordered_map<std::string, std::size_t>* keys = nullptr;
+    sections_.clear();
+    keyEntries_.clear();
+    answeringSection_.assign(lines_.size(), 0);
+    constexpr std::uint32_t none = static_cast<std::uint32_t>(-1);
+    std::uint32_t section = none;
     for (std::size_t i = 0; i < lines_.size(); ++i) {
-        const Classified c = classify(lines_[i].text);
+        const Classified c = classify(lines_[i].text());
         if (c.kind == LineKind::Section) {
             // Only the first section of a name counts; a repeat is never read.
-            const auto [it, fresh] = index_.try_emplace(asciiLowerCased(c.name));
-            keys = fresh ? &it->second : nullptr;
-        } else if (keys != nullptr && c.kind == LineKind::Key) {
-            keys->try_emplace(asciiLowerCased(c.name), i);
+            const auto [it, fresh] = sections_.try_emplace(c.name, static_cast<std::uint32_t>(sections_.size()));
+            section = fresh ? it->second : none;
+        } else if (section != none && c.kind == LineKind::Key) {
+            keyEntries_.push_back({keyHash(section, c.name), section, static_cast<std::uint32_t>(i)});
         }
     }
+    // At most half full, so that probes stay short.
+    std::size_t slots = 16;
+    while (slots < 2 * keyEntries_.size()) slots *= 2;
+    keyTable_.assign(slots, 0);
+    const std::size_t mask = slots - 1;
+    for (std::size_t e = 0; e < keyEntries_.size(); ++e) {
+        const KeyEntry& entry = keyEntries_[e];
+        std::size_t slot = entry.hash & mask;
+        bool repeat = false;
+        for (; keyTable_[slot] != 0; slot = (slot + 1) & mask) {
+            const KeyEntry& held = keyEntries_[keyTable_[slot] - 1];
+            if (held.hash == entry.hash && held.section == entry.section &&
+                sameName(classify(lines_[held.line].text()).name, classify(lines_[entry.line].text()).name)) {
+                repeat = true;  // the first key of a name wins
+                break;
+            }
+        }
+        if (repeat) continue;
+        keyTable_[slot] = static_cast<std::uint32_t>(e + 1);
+        answeringSection_[entry.line] = entry.section + 1;
+    }
+}
+
+std::optional<std::size_t> IniDocument::findKey(std::uint32_t section, std::string_view name) const {
+    if (keyTable_.empty()) return std::nullopt;
+    const std::uint32_t hash = keyHash(section, name);
+    const std::size_t mask = keyTable_.size() - 1;
+    for (std::size_t slot = hash & mask; keyTable_[slot] != 0; slot = (slot + 1) & mask) {
+        const KeyEntry& held = keyEntries_[keyTable_[slot] - 1];
+        if (held.hash == hash && held.section == section &&
+            sameName(classify(lines_[held.line].text()).name, name))
+            return held.line;
+    }
+    return std::nullopt;
 }
 
 bool readProfileFile(const std::string& path, std::string& text) {
@@ -97,16 +202,47 @@ bool readProfileFile(const std::string& path, std::string& text) {
 IniDocument IniDocument::load(const std::string& path) {
     std::string text;
     if (!readProfileFile(path, text)) return {};
-    return parse(text);
+    return parseOwned(std::move(text));
 }
 
 std::optional<std::string> IniDocument::value(std::string_view section,
                                               std::string_view key) const {
-    const auto keys = index_.find(asciiLowerCased(section));
-    if (keys == index_.end()) return std::nullopt;
-    const auto line = keys->second.find(asciiLowerCased(key));
-    if (line == keys->second.end()) return std::nullopt;
-    return std::string(stripQuotes(classify(lines_[line->second].text).value));
+    const std::optional<std::string_view> view = valueView(section, key);
+    if (!view) return std::nullopt;
+    return std::string(*view);
+}
+
+std::optional<std::string_view> IniDocument::valueView(std::string_view section, std::string_view key,
+                                                       Cursor* cursor) const {
+    std::uint32_t number = 0;
+    if (cursor != nullptr && cursor->section_ != static_cast<std::uint32_t>(-1) &&
+        sameName(cursor->sectionName_, section)) {
+        number = cursor->section_;
+        // The line after the last one found is where an ordered reader's
+        // next key usually stands.
+        const std::size_t next = cursor->nextLine_;
+        if (next < lines_.size() && answeringSection_[next] == number + 1) {
+            const Classified c = classify(lines_[next].text());
+            if (sameName(c.name, key)) {
+                cursor->nextLine_ = next + 1;
+                const std::string_view value = stripQuotes(c.value);
+                return holdsNul_ ? value.substr(0, value.find('\0')) : value;
+            }
+        }
+    } else {
+        const auto found = sections_.find(section);
+        if (found == sections_.end()) return std::nullopt;
+        number = found->second;
+        if (cursor != nullptr) {
+            cursor->section_ = number;
+            cursor->sectionName_ = found->first;
+        }
+    }
+    const std::optional<std::size_t> line = findKey(number, key);
+    if (!line) return std::nullopt;
+    if (cursor != nullptr) cursor->nextLine_ = *line + 1;
+    const std::string_view value = stripQuotes(classify(lines_[*line].text()).value);
+    return holdsNul_ ? value.substr(0, value.find('\0')) : value;
 }
 
 bool IniDocument::setValue(std::string_view section, std::string_view key, std::string_view value) {
@@ -118,7 +254,7 @@ bool IniDocument::setValue(std::string_view section, std::string_view key, std::
 
     std::size_t header = lines_.size();
     for (std::size_t i = 0; i < lines_.size(); ++i) {
-        const Classified c = classify(lines_[i].text);
+        const Classified c = classify(lines_[i].text());
         if (c.kind == LineKind::Section && sameName(c.name, section)) {
             header = i;
             break;
@@ -129,23 +265,23 @@ bool IniDocument::setValue(std::string_view section, std::string_view key, std::
         // A new section goes at the end, set off from the text before it
         // by one blank line.
         if (!lines_.empty()) {
-            if (lines_.back().ending.empty()) lines_.back().ending = newLine;
-            if (classify(lines_.back().text).kind != LineKind::Blank)
-                lines_.push_back({"", newLine});
+            if (lines_.back().ending().empty()) lines_.back().setEnding(newLine);
+            if (classify(lines_.back().text()).kind != LineKind::Blank)
+                lines_.push_back({{}, newLine});
         }
-        lines_.push_back({"[" + std::string(section) + "]", newLine});
-        lines_.push_back({std::string(key) + "=" + std::string(value), newLine});
+        lines_.push_back({keep("[" + std::string(section) + "]"), newLine});
+        lines_.push_back({keep(std::string(key) + "=" + std::string(value)), newLine});
         reindex();
         return true;
     }
 
     std::size_t end = header + 1;
     for (; end < lines_.size(); ++end) {
-        const Classified c = classify(lines_[end].text);
+        const Classified c = classify(lines_[end].text());
         if (c.kind == LineKind::Section) break;
         if (c.kind == LineKind::Key && sameName(c.name, key)) {
             // The line keeps its place, so the index still holds.
-            lines_[end].text = std::string(c.name) + "=" + std::string(value);
+            lines_[end] = Line(keep(std::string(c.name) + "=" + std::string(value)), lines_[end].ending());
             return true;
         }
     }
@@ -155,23 +291,26 @@ bool IniDocument::setValue(std::string_view section, std::string_view key, std::
     // so the key goes in front of them, as it goes in front of blank lines.
     std::size_t limit = end;
     if (end < lines_.size())
-        while (limit > header + 1 && classify(lines_[limit - 1].text).kind == LineKind::Comment)
+        while (limit > header + 1 && classify(lines_[limit - 1].text()).kind == LineKind::Comment)
             --limit;
     std::size_t insertAt = header + 1;
     for (std::size_t i = header + 1; i < limit; ++i)
-        if (classify(lines_[i].text).kind != LineKind::Blank) insertAt = i + 1;
-    if (lines_[insertAt - 1].ending.empty()) lines_[insertAt - 1].ending = newLine;
+        if (classify(lines_[i].text()).kind != LineKind::Blank) insertAt = i + 1;
+    if (lines_[insertAt - 1].ending().empty()) lines_[insertAt - 1].setEnding(newLine);
     lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(insertAt),
-                  Line{std::string(key) + "=" + std::string(value), newLine});
+                  Line{keep(std::string(key) + "=" + std::string(value)), newLine});
     reindex();
     return true;
 }
 
 std::string IniDocument::text() const {
+    std::size_t size = 0;
+    for (const Line& line : lines_) size += line.text().size() + line.ending().size();
     std::string out;
+    out.reserve(size);
     for (const Line& line : lines_) {
-        out += line.text;
-        out += line.ending;
+        out += line.text();
+        out += line.ending();
     }
     return out;
 }

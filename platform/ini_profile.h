@@ -10,7 +10,8 @@
 // blanks around names and values are trimmed; a line whose first non-blank
 // character is ';' is a comment; one pair of matching quotes around a value
 // is removed; the first key of the first section of a name wins; CR LF, LF
-// and a lone CR all end a line. A missing file, section or key gives the
+// and a lone CR all end a line; a value ends at its first NUL byte, as the
+// profile calls' C strings end there. A missing file, section or key gives the
 // caller's default. The file is read as readWholeFile reads (never blocking,
 // regular files only) and only up to kMaxProfileBytes: anything else, and a
 // longer file, reads as a file that cannot be read, and a write leaves it
@@ -22,6 +23,8 @@
 // so a failed write never leaves a truncated file.
 
 #include <cstddef>
+#include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -42,11 +45,28 @@ class IniDocument {
 public:
     IniDocument() = default;
     static IniDocument parse(std::string_view text);
+    // The same, keeping text itself instead of a copy of it.
+    static IniDocument parseOwned(std::string text);
     // A missing or unreadable file gives an empty document.
     static IniDocument load(const std::string& path);
 
     // The value of the key, or nothing when the section or key is missing.
     std::optional<std::string> value(std::string_view section, std::string_view key) const;
+    // Where the last look-up through it ended. A reader that takes many keys
+    // in the order the file holds them (an installer's File1, File2, ...)
+    // passes one cursor to each call: a key on the line after the last one
+    // found is then taken without a search. Good for one document only.
+    class Cursor {
+        friend class IniDocument;
+        std::uint32_t section_ = static_cast<std::uint32_t>(-1);
+        std::string_view sectionName_;  // as the document spells it
+        std::size_t nextLine_ = 0;
+    };
+
+    // The same as a view into the document, good until it is changed or
+    // destroyed: no copy for a reader that takes the value apart at once.
+    std::optional<std::string_view> valueView(std::string_view section, std::string_view key,
+                                              Cursor* cursor = nullptr) const;
 
     // Replaces or adds the key as the writing rules say. A replaced key keeps
     // the spelling it has in the file. Returns false, changing nothing, when
@@ -62,19 +82,74 @@ public:
     bool save(const std::string& path, std::string* error = nullptr) const;
 
 private:
-    struct Line {
-        std::string text;     // the line without its end
-        std::string ending;   // "\r\n", "\n", "\r" or "" for a last line without one
-    };
-    // Rebuilds index_ from lines_; called whenever the lines change.
-    void reindex();
+    // Each line is a view into storage_: the file's text as read, or a line
+    // that setValue wrote. The texts are never changed once made and are
+    // shared between copies, so the views stay good however the document
+    // is copied or moved.
+    class Line {
+    public:
+        Line() = default;
+        // ending is "\r\n", "\n", "\r" or "" for a last line without one.
+        Line(std::string_view text, std::string_view ending);
+        std::string_view text() const { return {start_, length_}; }  // without its end
+        std::string_view ending() const;
+        void setEnding(std::string_view ending);
+        // What the parse makes: ending by its index (0 none, 1 LF, 2 CR, 3 CR LF).
+        static Line ofParse(std::string_view text, std::uint8_t ending) {
+            Line line;
+            line.start_ = text.data();
+            line.length_ = static_cast<std::uint32_t>(text.size());
+            line.ending_ = ending;
+            return line;
+        }
 
+    private:
+        // Small, since a big script has one per entry: no line of a file
+        // this reads comes near 4 GiB.
+        const char* start_ = nullptr;
+        std::uint32_t length_ = 0;
+        std::uint8_t ending_ = 0;  // index into the four endings
+    };
+    // Names compared and hashed without regard to ASCII letter case, so
+    // that the index needs no lower-cased copies.
+    struct NameHash {
+        std::size_t operator()(std::string_view name) const;
+    };
+    struct NameEqual {
+        bool operator()(std::string_view a, std::string_view b) const;
+    };
+    // A key line of the index: its name's hash, its section's number in
+    // sections_ and the line, kept small so that the index of a big script
+    // stays in the cache.
+    struct KeyEntry {
+        std::uint32_t hash;
+        std::uint32_t section;
+        std::uint32_t line;
+    };
+
+    // Keeps text for the document's life and returns a view of it.
+    std::string_view keep(std::string text);
+    // Rebuilds the index from lines_; called whenever lines are added.
+    void reindex();
+    // The line of the key in the section numbered section, if any.
+    std::optional<std::size_t> findKey(std::uint32_t section, std::string_view name) const;
+
+    std::vector<std::shared_ptr<const std::string>> storage_;
+    bool holdsNul_ = false;  // whether any of storage_ does, so that values must be cut
     std::vector<Line> lines_;
-    // Lower-cased section name -> lower-cased key name -> the line that
-    // answers it (the first key of the first section of that name), so that
-    // a lookup does not scan the whole file: an installer script can hold
-    // tens of thousands of keys.
-    std::unordered_map<std::string, std::unordered_map<std::string, std::size_t>> index_;
+    // The first section of each name -> its number, and (section number,
+    // key name) -> the line that answers it (the first key of that name
+    // there), so that a lookup does not scan the whole file: an installer
+    // script can hold tens of thousands of keys.
+    std::unordered_map<std::string_view, std::uint32_t, NameHash, NameEqual> sections_;
+    // The keys are one flat table, open addressing over keyEntries_ (0 for
+    // an empty slot, else the entry's index + 1): tens of thousands of
+    // separately allocated nodes cost more than the whole parse.
+    std::vector<KeyEntry> keyEntries_;
+    std::vector<std::uint32_t> keyTable_;
+    // For each line, its section's number + 1 when it is a key that answers
+    // look-ups (the first of its name there), else 0: what a cursor checks.
+    std::vector<std::uint32_t> answeringSection_;
 };
 
 // GetPrivateProfileString: the value, or the default, cut to bufferSize - 1

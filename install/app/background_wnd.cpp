@@ -59,14 +59,23 @@ QImage imageFrom(const install::DibBlock& block) {
     return image;
 }
 
+// The script start-up read, without copying it, or the one beside the program.
+std::shared_ptr<const platform::IniDocument> scriptOf(const install::CInstallApp& app) {
+    if (app.script) return app.script;
+    return std::make_shared<const platform::IniDocument>(install::loadScript(app.siblingPath("INF")));
+}
+
 }  // namespace
 
 CBackgroundWnd::CBackgroundWnd(const install::CInstallApp& app)
-    : CBackgroundWnd(app.siblingPath("INF"), app.siblingPath("BMP")) {}
+    : CBackgroundWnd(*scriptOf(app), app.siblingPath("BMP")) {}
 
 CBackgroundWnd::CBackgroundWnd(const std::string& scriptPath, const std::string& bitmapPath)
+    : CBackgroundWnd(install::loadScript(scriptPath), bitmapPath) {}
+
+CBackgroundWnd::CBackgroundWnd(const platform::IniDocument& script, const std::string& bitmapPath)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint) {
-    readSettings(scriptPath);
+    readSettings(script);
     if (install::loadDib(bitmapPath, dibBlock_)) picture_ = imageFrom(dibBlock_);
 
     // The workspace colour is taken once, now; the palette's dark shade is
@@ -83,10 +92,9 @@ CBackgroundWnd::CBackgroundWnd(const std::string& scriptPath, const std::string&
     showAtOnce();
 }
 
-void CBackgroundWnd::readSettings(const std::string& scriptPath) {
-    // The installer's own reader: a regular file only, and values cut as the
-    // script's other texts are (never inside a character).
-    const platform::IniDocument script = install::loadScript(scriptPath);
+void CBackgroundWnd::readSettings(const platform::IniDocument& script) {
+    // The installer's own reader: values cut as the script's other texts
+    // are (never inside a character).
     windowTitle_ = install::scriptText(script, kSection, "WindowTitle", "Application Installation");
     headerText_ = install::scriptText(script, kSection, "HeaderText", "Application");
     titleFontSize_ = static_cast<std::int16_t>(install::scriptNumber(script, kSection, "TitleFontSize", 50));

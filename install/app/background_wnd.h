@@ -16,14 +16,19 @@
 namespace install {
 class CInstallApp;
 }
+namespace platform {
+class IniDocument;
+}
 
 class CBackgroundWnd : public QWidget {
 public:
-    // Reads [Main Window] from the script beside the program, loads the
-    // picture beside it and shows the window full screen, painted.
+    // Reads [Main Window] from the app's script (the one beside the program
+    // when the app has read none), loads the picture beside it and shows the
+    // window full screen, painted.
     explicit CBackgroundWnd(const install::CInstallApp& app);
     // The same from a given script and picture file.
     CBackgroundWnd(const std::string& scriptPath, const std::string& bitmapPath);
+    CBackgroundWnd(const platform::IniDocument& script, const std::string& bitmapPath);
 
     const std::string& windowTitleText() const { return windowTitle_; }
     const std::string& headerText() const { return headerText_; }
@@ -46,7 +51,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    void readSettings(const std::string& scriptPath);
+    void readSettings(const platform::IniDocument& script);
     void showAtOnce();
 
     std::string windowTitle_;

@@ -13,6 +13,7 @@
 
 #include "install/app/dialog_colours.h"
 #include "install/app/progress_bar.h"
+#include "install/app/fit_to_texts.h"
 #include "platform/qt/dialog_units.h"
 #include "platform/qt/qt_text.h"
 
@@ -56,7 +57,6 @@ private:
 };
 
 using platform::DialogUnits;
-using platform::dialogFont;
 
 QString fromAnsi(std::string_view text) { return platform::qTextFromAnsi(text); }
 
@@ -83,7 +83,6 @@ void CopyDialog::create(install::CCopyDlg& logic) {
     box->setObjectName(QStringLiteral("104"));
     box->setWindowTitle(QStringLiteral("Copying Files"));
     box->setModal(false);
-    box->setFont(dialogFont());
     box->setPalette(install::dialogPalette(box->palette()));
     const DialogUnits units(box->font());
 
@@ -105,6 +104,7 @@ void CopyDialog::create(install::CCopyDlg& logic) {
     QObject::connect(cancel, &QPushButton::clicked, box, [&logic] { logic.cancel(); });
 
     box->setFixedSize(units.rect(0, 0, 201, 88).size());
+    install::fitToTexts(*box);
     dialog_ = box;
 
     box->show();

@@ -6,10 +6,13 @@ namespace install {
 
 QPalette dialogPalette(const QPalette& base) {
     QPalette colours = base;
-    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+    // The window takes the base colour and, with it, the text colour the
+    // palette pairs with it: black on white in a light theme, light on dark
+    // in a dark one, never black on a dark base.
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
         colours.setColor(group, QPalette::Window, base.color(group, QPalette::Base));
-    colours.setColor(QPalette::Active, QPalette::WindowText, Qt::black);
-    colours.setColor(QPalette::Inactive, QPalette::WindowText, Qt::black);
+        colours.setColor(group, QPalette::WindowText, base.color(group, QPalette::Text));
+    }
     return colours;
 }
 

@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "install/app/dialog_colours.h"
+#include "install/app/fit_to_texts.h"
 #include "platform/message_box.h"
 
 namespace install {
@@ -37,8 +38,9 @@ QPixmap programIcon() {
 CSetupDialog::CSetupDialog(QWidget* owner, const QString& caption, int width, int height)
     : QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                          Qt::WindowCloseButtonHint),
-      units_(platform::dialogFont()) {
-    setFont(platform::dialogFont());
+      units_(font()) {
+    // The desktop's font, whatever its size: the dialog units come from it,
+    // so that a larger font makes larger dialogs rather than cut texts.
     setWindowTitle(caption);
     setWindowIcon(QIcon(programIcon()));
     setModal(true);
@@ -70,7 +72,10 @@ QPushButton* CSetupDialog::addButton(int id, const QString& text, int x, int y, 
     button->setObjectName(QString::number(id));
     button->setGeometry(units_.rect(x, y, width, height));
     button->setDefault(isDefault);
-    button->setAutoDefault(isDefault);
+    // Every button is the default while it has the focus, so that Enter
+    // presses the button the user tabbed to; the default one again when the
+    // focus is elsewhere.
+    button->setAutoDefault(true);
     const int code = result < 0 ? id : result;
     connect(button, &QPushButton::clicked, this, [this, code] { done(code); });
     return button;
@@ -95,6 +100,7 @@ void CSetupDialog::centreOverOwner() {
 void CSetupDialog::showEvent(QShowEvent* event) {
     if (!centred_) {
         centred_ = true;
+        fitToTexts(*this);
         centreOverOwner();
     }
     QDialog::showEvent(event);

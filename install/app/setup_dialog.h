@@ -1,7 +1,8 @@
 #pragma once
 // What every installer dialog shares: a fixed client size and control
-// places in dialog units of the 8-point dialog font, a caption with a close
-// box, the program's icon, buttons that end the dialog with their own ids,
+// places in dialog units of the desktop's font, a caption with a close box,
+// the program's icon, buttons that end the dialog with their own ids (and
+// that Enter presses while they have the focus),
 // and centring over the owner (or the screen) when first shown, kept inside
 // the screen. Controls are named by their ids (objectName), so tests and
 // accessibility tools find them.
@@ -50,7 +51,7 @@ protected:
 
 private:
     DialogUnits units_;
-    bool centred_ = false;
+    bool centred_ = false;  // also: fitted to its texts
 };
 
 }  // namespace install

@@ -2,11 +2,13 @@
 
 #include <QApplication>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 
 #include <algorithm>
 #include <tuple>
@@ -18,6 +20,28 @@ namespace install {
 
 namespace {
 QString fromScriptText(const std::string& text) { return platform::qTextFromAnsi(text); }
+
+// The read-me's text box: read-only, and yet Ctrl+Home and Ctrl+End go to
+// the start and the end of the text, as in any text box; the read-only
+// widget alone scrolls only for Home and End without Ctrl.
+class ReadMeEdit final : public QPlainTextEdit {
+public:
+    explicit ReadMeEdit(QWidget* parent) : QPlainTextEdit(parent) {}
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        if (event->modifiers() == Qt::ControlModifier &&
+            (event->key() == Qt::Key_Home || event->key() == Qt::Key_End)) {
+            const bool start = event->key() == Qt::Key_Home;
+            moveCursor(start ? QTextCursor::Start : QTextCursor::End);
+            verticalScrollBar()->triggerAction(start ? QAbstractSlider::SliderToMinimum
+                                                     : QAbstractSlider::SliderToMaximum);
+            event->accept();
+            return;
+        }
+        QPlainTextEdit::keyPressEvent(event);
+    }
+};
 }  // namespace
 
 CWelcomeDlg::CWelcomeDlg(QWidget* owner) : CSetupDialog(owner, QStringLiteral("Setup"), 151, 108) {
@@ -175,7 +199,7 @@ CDiskSpaceDlg::CDiskSpaceDlg(QWidget* owner, const std::string& needed, const st
 
 CReadMeDlg::CReadMeDlg(QWidget* owner, const std::string& title, const std::string& body)
     : CSetupDialog(owner, fromScriptText(title), 221, 168) {
-    edit_ = new QPlainTextEdit(this);
+    edit_ = new ReadMeEdit(this);
     edit_->setObjectName(QStringLiteral("122"));
     edit_->setGeometry(units().rect(10, 10, 200, 129));
     edit_->setReadOnly(true);

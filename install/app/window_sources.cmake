@@ -6,4 +6,5 @@ set(INSTALL_WINDOW_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/progress_bar.cpp
   ${CMAKE_CURRENT_LIST_DIR}/copy_dialog.cpp
   ${CMAKE_CURRENT_LIST_DIR}/dialog_colours.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/fit_to_texts.cpp
 )

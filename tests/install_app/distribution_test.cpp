@@ -252,6 +252,34 @@ TEST_F(DistributionTest, AFolderWithBlanksGetsWorkingMenuItemsAndUninstallsToNot
     EXPECT_NE(testing::Sandbox::read(errors).find("install --uninstall DIRECTORY [--unattended]"), std::string::npos);
 }
 
+// Without a display the dialogs cannot be shown: the program says so, and
+// that the unattended forms need none, and fails, whether no display is
+// named at all or the one named cannot be opened.
+TEST(InstallProgram, WithoutADisplayItSaysSoAndFails) {
+    testing::Sandbox sandbox;
+    const std::string errors = sandbox.path("errors.txt");
+    const std::string folder = sandbox.path("installed");
+    fs::create_directories(folder);
+    const std::vector<std::string> noDisplay = {"/usr/bin/env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY",
+                                                "-u", "QT_QPA_PLATFORM"};
+    const std::vector<std::string> closedDisplay = {"/usr/bin/env", "-u", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM=xcb",
+                                                    "DISPLAY=:" + std::to_string(4000 + ::getpid() % 1000)};
+    for (const auto& environment : {noDisplay, closedDisplay}) {
+        for (const std::vector<std::string>& arguments :
+             {std::vector<std::string>{}, std::vector<std::string>{"--uninstall", folder}}) {
+            std::vector<std::string> command = environment;
+            command.push_back(HLX_INSTALL_PROGRAM);
+            command.insert(command.end(), arguments.begin(), arguments.end());
+            SCOPED_TRACE(command.back() + " with " + environment.back());
+            EXPECT_EQ(runProgram(command, errors), 1);
+            const std::string said = testing::Sandbox::read(errors);
+            EXPECT_NE(said.find("install: the setup dialogs need a display"), std::string::npos) << said;
+            EXPECT_NE(said.find("install --uninstall DIRECTORY --unattended work without one"), std::string::npos);
+        }
+    }
+    EXPECT_TRUE(fs::exists(folder));
+}
+
 // The script empties the folder it makes; it must never empty one that holds
 // its own sources or someone's files. It runs here from a copy of its folder.
 TEST_F(DistributionTest, MakesOnlyNewOrItsOwnFolders) {

@@ -3,15 +3,21 @@
 // the destination edit and the read-me, and the placement over the owner.
 
 #include <QApplication>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QStyleOptionButton>
 #include <QTest>
+#include <QTextLayout>
 #include <QTimer>
 
+#include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -19,6 +25,8 @@
 
 #include <gtest/gtest.h>
 
+#include "install/app/dialog_colours.h"
+#include "install/app/path_breaks.h"
 #include "install/app/qt_flow_ui.h"
 #include "install/app/setup_dialogs.h"
 #include "install/install_app.h"
@@ -277,8 +285,256 @@ TEST(InstallDialogs, CentredOverTheOwner) {
     EXPECT_LE(offset.manhattanLength(), 2) << offset.x() << "," << offset.y();
 }
 
+// Every installer dialog, made afresh, with the result each of its buttons
+// ends it with.
+struct DialogKind {
+    const char* name;
+    std::function<std::unique_ptr<CSetupDialog>()> make;
+    std::vector<std::pair<int, int>> buttons;  // id, result
+};
+
+std::vector<DialogKind> everyDialog(OptionsPage& page) {
+    return {
+        {"Welcome", [] { return std::make_unique<CWelcomeDlg>(nullptr); }, {{118, 118}, {121, 121}}},
+        {"Options", [&page] { return std::make_unique<COptionsDlg>(nullptr, page); }, {{118, 118}, {121, 121}}},
+        {"Destination", [] { return std::make_unique<CDestinationDlg>(nullptr, "/opt"); },
+         {{118, 118}, {117, 117}, {121, 121}}},
+        {"DiskSpace", [] { return std::make_unique<CDiskSpaceDlg>(nullptr, "3 KB", "0 KB"); },
+         {{2, IDCANCEL}, {1, IDOK}}},
+        {"ReadMe", [] { return std::make_unique<CReadMeDlg>(nullptr, "Read Me", "text"); }, {{1, IDOK}}},
+        {"Failed", [] { return std::make_unique<CFailedDlg>(nullptr); }, {{1, IDOK}}},
+        {"Success", [] { return std::make_unique<CSuccessDlg>(nullptr); }, {{1, IDOK}}},
+        {"Reboot", [] { return std::make_unique<CRebootDlg>(nullptr); }, {{1, IDOK}, {2, IDCANCEL}}},
+        {"Restart", [] { return std::make_unique<CRestartDlg>(nullptr); }, {{1, IDOK}, {2, IDCANCEL}}},
+    };
+}
+
+// Tab to a button and Enter presses that button, not the default one, in
+// every dialog; the welcome dialog's Exit among them.
+TEST(InstallDialogs, TabAndEnterPressTheFocusedButton) {
+    ThreeOptions options;
+    for (const DialogKind& kind : everyDialog(options.page)) {
+        for (const auto& [id, result] : kind.buttons) {
+            SCOPED_TRACE(std::string(kind.name) + " " + std::to_string(id));
+            std::unique_ptr<CSetupDialog> dialog = kind.make();
+            dialog->show();
+            dialog->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
+            QPushButton* button = child<QPushButton>(*dialog, id);
+            ASSERT_NE(button, nullptr);
+            for (int presses = 0; presses < 10 && QApplication::focusWidget() != button; ++presses)
+                QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : dialog.get(), Qt::Key_Tab);
+            ASSERT_EQ(QApplication::focusWidget(), button);
+            QTest::keyClick(button, Qt::Key_Return);
+            EXPECT_FALSE(dialog->isVisible());
+            EXPECT_EQ(dialog->result(), result);
+        }
+    }
+}
+
+TEST(InstallDialogs, ReadMeCtrlHomeAndCtrlEndGoToTheStartAndTheEnd) {
+    std::string body;
+    for (int line = 1; line <= 200; ++line) body += "line " + std::to_string(line) + "\r\n";
+    CReadMeDlg dialog(nullptr, "Read Me", body);
+    dialog.show();
+    QPlainTextEdit* edit = child<QPlainTextEdit>(dialog, 122);
+    ASSERT_NE(edit, nullptr);
+    QScrollBar* bar = edit->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    QTest::keyClick(edit, Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(bar->value(), bar->maximum());
+    EXPECT_TRUE(edit->textCursor().atEnd());
+    QTest::keyClick(edit, Qt::Key_Home, Qt::ControlModifier);
+    EXPECT_EQ(bar->value(), 0);
+    EXPECT_TRUE(edit->textCursor().atStart());
+}
+
+// Shows a box through show() and, once it is up, hands it to look before
+// its first button is clicked.
+void whileABoxIsUp(const std::function<void()>& show, const std::function<void(QWidget&)>& look) {
+    QTimer answerer;
+    QObject::connect(&answerer, &QTimer::timeout, [&] {
+        QWidget* box = QApplication::activeModalWidget();
+        if (box == nullptr) return;
+        look(*box);
+        if (auto* button = box->findChild<QPushButton*>()) button->click();
+    });
+    answerer.start(5);
+    show();
+    answerer.stop();
+}
+
+// Lightness apart by at least a third of the range: text that can be read.
+void expectReadable(const QColor& text, const QColor& ground, const QString& what) {
+    EXPECT_GE(std::abs(text.lightness() - ground.lightness()), 85)
+        << what.toStdString() << ": " << text.name().toStdString() << " on " << ground.name().toStdString();
+}
+
+// Under a dark desktop palette every text of every dialog, the option list
+// and the message boxes among them, stays light on dark.
+TEST(InstallDialogs, ReadableUnderADarkPalette) {
+    const QPalette light = QApplication::palette();
+    QPalette dark;
+    dark.setColor(QPalette::Window, QColor(0x35, 0x35, 0x35));
+    dark.setColor(QPalette::WindowText, QColor(0xEE, 0xEE, 0xEE));
+    dark.setColor(QPalette::Base, QColor(0x1E, 0x1E, 0x1E));
+    dark.setColor(QPalette::AlternateBase, QColor(0x2A, 0x2A, 0x2A));
+    dark.setColor(QPalette::Text, QColor(0xEE, 0xEE, 0xEE));
+    dark.setColor(QPalette::Button, QColor(0x35, 0x35, 0x35));
+    dark.setColor(QPalette::ButtonText, QColor(0xEE, 0xEE, 0xEE));
+    dark.setColor(QPalette::Highlight, QColor(0x2A, 0x82, 0xDA));
+    dark.setColor(QPalette::HighlightedText, Qt::black);
+    QApplication::setPalette(dark);
+    setDialogColours();
+
+    ThreeOptions options;
+    for (const DialogKind& kind : everyDialog(options.page)) {
+        SCOPED_TRACE(kind.name);
+        std::unique_ptr<CSetupDialog> dialog = kind.make();
+        dialog->show();
+        for (QLabel* label : dialog->findChildren<QLabel*>())
+            if (!label->text().isEmpty())
+                expectReadable(label->palette().color(QPalette::WindowText),
+                               label->palette().color(QPalette::Window), label->text());
+        for (QPushButton* button : dialog->findChildren<QPushButton*>())
+            expectReadable(button->palette().color(QPalette::ButtonText), button->palette().color(QPalette::Button),
+                           button->text());
+        for (QAbstractScrollArea* area : dialog->findChildren<QAbstractScrollArea*>())
+            expectReadable(area->palette().color(QPalette::Text), area->palette().color(QPalette::Base),
+                           area->objectName());
+    }
+
+    // The option list as drawn: its texts are lighter than its background.
+    COptionsDlg dialog(nullptr, options.page);
+    dialog.show();
+    QListWidget* list = child<QListWidget>(dialog, 114);
+    ASSERT_NE(list, nullptr);
+    const QImage image = list->viewport()->grab().toImage();
+    const QRect first = list->visualItemRect(list->item(0));
+    int lightest = 0;
+    for (int x = first.left(); x < first.right(); ++x)
+        for (int y = first.top(); y < first.bottom(); ++y)
+            lightest = std::max(lightest, image.pixelColor(x, y).lightness());
+    EXPECT_GT(lightest, 160);
+
+    platform::QtMessageBoxes boxes("Setup");
+    std::vector<std::pair<QColor, QColor>> seen;
+    whileABoxIsUp([&] { boxes.show("Cannot create directory /x!", "HELIOX Setup", platform::MB_ICONSTOP); },
+                  [&](QWidget& box) {
+                      seen.emplace_back(box.palette().color(QPalette::WindowText), box.palette().color(QPalette::Window));
+                  });
+    ASSERT_EQ(seen.size(), 1u);
+    expectReadable(seen.front().first, seen.front().second, QStringLiteral("message box"));
+
+    QApplication::setPalette(light);
+    setDialogColours();
+}
+
+// Each control shows all of its text: checked at the desktop's default font
+// and at 16 points here, and at QT_SCALE_FACTOR=2 by a second run of this
+// test (see CMakeLists.txt).
+void expectUnclipped(QWidget& dialog) {
+    for (QLabel* label : dialog.findChildren<QLabel*>()) {
+        if (label->text().isEmpty()) continue;
+        const QFontMetrics metrics(label->font());
+        for (const QString& word : label->text().split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            EXPECT_LE(metrics.horizontalAdvance(word), label->width()) << word.toStdString();
+        EXPECT_LE(label->heightForWidth(label->width()), label->height()) << label->text().toStdString();
+    }
+    for (QPushButton* button : dialog.findChildren<QPushButton*>()) {
+        QStyleOptionButton option;
+        option.initFrom(button);
+        option.text = button->text();
+        const QRect contents = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+        const QFontMetrics metrics(button->font());
+        const QString shown = QString(button->text()).remove(QLatin1Char('&'));
+        EXPECT_LE(metrics.horizontalAdvance(shown), contents.width()) << shown.toStdString();
+        EXPECT_LE(metrics.height(), contents.height()) << shown.toStdString();
+    }
+    for (QGroupBox* group : dialog.findChildren<QGroupBox*>())
+        EXPECT_LE(QFontMetrics(group->font()).horizontalAdvance(group->title()), group->width());
+    for (QLineEdit* edit : dialog.findChildren<QLineEdit*>())
+        EXPECT_LE(edit->minimumSizeHint().height(), edit->height());
+}
+
+TEST(InstallDialogs, UnclippedAtTheDefaultFontAndAt16Points) {
+    const QFont original = QApplication::font();
+    QFont large = original;
+    large.setPointSize(16);
+    ThreeOptions options;
+    int smallWidth = 0;
+    for (const QFont& font : {original, large}) {
+        QApplication::setFont(font);
+        SCOPED_TRACE(font.pointSize());
+        for (const DialogKind& kind : everyDialog(options.page)) {
+            SCOPED_TRACE(kind.name);
+            std::unique_ptr<CSetupDialog> dialog = kind.make();
+            dialog->show();
+            expectUnclipped(*dialog);
+            if (std::string(kind.name) == "Welcome") {
+                // The dialog grows with the font.
+                if (font == original) smallWidth = dialog->width();
+                else EXPECT_GT(dialog->width(), smallWidth * 5 / 4);
+            }
+        }
+        platform::QtMessageBoxes boxes("Setup");
+        QtFlowUi ui(boxes);
+        CInstallApp app;
+        app.programPath = "/nonexistent/install";
+        ui.createBackground(app);
+        install::CCopyDlg copying(ui.copyWindow());
+        copying.create();
+        copying.setFileNames("/media/disk/DATA.DA_", "/home/user/heliox/DATA.DAT");
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->objectName() == QStringLiteral("104") && top->isVisible()) {
+                SCOPED_TRACE("Copying");
+                expectUnclipped(*top);
+            }
+        copying.destroy();
+        ui.destroyBackground();
+    }
+    QApplication::setFont(original);
+}
+
+// The uninstall's question and report name the folder, which can be far
+// longer than a box is wide: its lines wrap inside the box, at the slashes.
+TEST(QtFlowUi, LongPathsWrapInsideTheUninstallBoxes) {
+    std::string folder = "/home/user";
+    // The box's own breaks come after a slash only before a letter: not
+    // before a digit or a dot, nor inside a long name.
+    for (int i = 0; i < 6; ++i) folder += "/.heliox-2.2/1999/" + std::to_string(2000 + i);
+    folder += "/" + std::string(90, 'x');
+    const std::string question =
+        "Remove everything that was installed in " + folder + "?\n\nFiles changed since the installation are kept.";
+    platform::QtMessageBoxes qtBoxes("Setup");
+    PathBreakingBoxes boxes(qtBoxes);
+    int widest = 0;
+    int room = 0;
+    whileABoxIsUp([&] { boxes.show(question, "Uninstall", platform::MB_YESNO | platform::MB_ICONQUESTION); },
+                  [&](QWidget& box) {
+                      auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+                      if (label == nullptr) return;
+                      // The label's text laid out as the label lays it out.
+                      QTextLayout layout(label->text(), label->font());
+                      QTextOption option;
+                      option.setWrapMode(QTextOption::WordWrap);
+                      layout.setTextOption(option);
+                      room = label->contentsRect().width();
+                      layout.beginLayout();
+                      for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+                          line.setLineWidth(room);
+                          widest = std::max(widest, static_cast<int>(std::ceil(line.naturalTextWidth())));
+                      }
+                      layout.endLayout();
+                      EXPECT_LE(label->geometry().right(), box.width());
+                  });
+    ASSERT_GT(room, 0);
+    EXPECT_LE(widest, room);
+}
+
 // Start-up sets the dialog colours; the message boxes and the copying
-// dialog take them as the wizard's dialogs do: window colour, black text.
+// dialog take them as the wizard's dialogs do: the base colour and the text
+// colour made for it.
 TEST(QtFlowUi, MessageBoxesAndTheCopyingDialogUseTheDialogColours) {
     platform::QtMessageBoxes boxes("Setup");
     QtFlowUi ui(boxes);
@@ -286,19 +542,13 @@ TEST(QtFlowUi, MessageBoxesAndTheCopyingDialogUseTheDialogColours) {
     ASSERT_NE(window, QApplication::palette().color(QPalette::Window)) << "the style's grey is the window colour";
 
     std::vector<std::pair<QColor, QColor>> seen;
-    QTimer answerer;
-    QObject::connect(&answerer, &QTimer::timeout, [&] {
-        QWidget* box = QApplication::activeModalWidget();
-        if (box == nullptr) return;
-        seen.emplace_back(box->palette().color(QPalette::Window), box->palette().color(QPalette::WindowText));
-        if (auto* button = box->findChild<QPushButton*>()) button->click();
-    });
-    answerer.start(5);
-    boxes.show("Cannot create directory /x!", "HELIOX Setup", platform::MB_ICONSTOP | platform::MB_OK);
-    answerer.stop();
+    whileABoxIsUp([&] { boxes.show("Cannot create directory /x!", "HELIOX Setup", platform::MB_ICONSTOP); },
+                  [&](QWidget& box) {
+                      seen.emplace_back(box.palette().color(QPalette::Window), box.palette().color(QPalette::WindowText));
+                  });
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen.front().first, window);
-    EXPECT_EQ(seen.front().second, QColor(Qt::black));
+    EXPECT_EQ(seen.front().second, QApplication::palette().color(QPalette::Text));
 
     CInstallApp app;
     app.programPath = "/nonexistent/install";
@@ -310,7 +560,7 @@ TEST(QtFlowUi, MessageBoxesAndTheCopyingDialogUseTheDialogColours) {
         if (top->objectName() == QStringLiteral("104") && top->isVisible()) dialog = top;
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->palette().color(QPalette::Window), window);
-    EXPECT_EQ(dialog->palette().color(QPalette::WindowText), QColor(Qt::black));
+    EXPECT_EQ(dialog->palette().color(QPalette::WindowText), QApplication::palette().color(QPalette::Text));
     const QImage image = dialog->grab().toImage();
     EXPECT_EQ(image.pixelColor(2, 2), window);
     copying.destroy();

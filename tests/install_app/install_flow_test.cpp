@@ -16,10 +16,13 @@
 
 #include <gtest/gtest.h>
 
+#include "install/app/path_breaks.h"
 #include "install/app/unattended.h"
 #include "install/desktop_menu.h"
 #include "install/install_flow.h"
 #include "install/install_manifest.h"
+#include "install/install_strings.h"
+#include "platform/ini_profile.h"
 #include "install/registration_database.h"
 #include "install/uninstaller.h"
 #include "platform/scripted_message_boxes.h"
@@ -340,6 +343,28 @@ TEST_F(FlowTest, UninstallAsksFirstAndShowsWhatItDid) {
     EXPECT_TRUE(none.calls().empty());
 }
 
+// Break opportunities for the boxes: a zero-width space after each slash
+// and in long runs, never inside a character, never at the end; Windows
+// text becomes UTF-8 first.
+TEST(PathBreaks, AfterSlashesAndInLongRuns) {
+    const std::string z = "\xE2\x80\x8B";
+    const struct {
+        std::string text;
+        std::string shown;
+    } cases[] = {
+        {"Remove /home/u/x?", "Remove /" + z + "home/" + z + "u/" + z + "x?"},
+        {"a/", "a/"},
+        {"no path here", "no path here"},
+        {std::string(40, 'x'), std::string(32, 'x') + z + std::string(8, 'x')},
+        {std::string(31, 'x') + "\xC3\xA9" + "y", std::string(31, 'x') + "\xC3\xA9" + z + "y"},
+        {"/caf\xE9", "/" + z + "caf\xC3\xA9"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(withPathBreaks(c.text), c.shown);
+    }
+}
+
 TEST_F(FlowTest, MissingSourceAsksForTheDisk) {
     const struct {
         const char* name;
@@ -498,6 +523,70 @@ TEST_F(FlowTest, UnattendedTakesEveryPartAndFailsOnTooLittleSpace) {
     EXPECT_EQ(app.destination, dest + "/given");
     for (const SetupSection& section : app.sections) EXPECT_TRUE(section.chosen) << section.description;
     EXPECT_FALSE(fs::exists(dest + "/given"));
+}
+
+// A script longer than the limit is refused before anything is shown or
+// made; one of exactly the limit is read.
+TEST_F(FlowTest, AScriptOverTheLimitIsRefusedWithAMessage) {
+    writeScript(kThreeParts);
+    std::string text = testsupport::readText(dist + "/install.INF");
+    const std::string script = dist + "/install.INF";
+    text.resize(kMaxScriptBytes, ';');
+    testsupport::writeText(script, text);
+    EXPECT_EQ(readScriptFile(script).status, ScriptFile::Status::Read);
+    EXPECT_EQ(loadScript(script).value("Parameters", "SectionCount"), "3");
+
+    testsupport::writeText(script, text + ";");
+    EXPECT_EQ(readScriptFile(script).status, ScriptFile::Status::TooLarge);
+    EXPECT_FALSE(flow().run());
+    EXPECT_EQ(rig.log, (std::vector<std::string>{"box Application Message: The installation script " + script +
+                                                 " is larger than 8388608 bytes (8 MB), the most the setup "
+                                                 "program reads. Nothing was installed."}));
+    EXPECT_TRUE(app.sections.empty());
+
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(runUnattended(app.programPath, dest), 1);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("is larger than 8388608 bytes"), std::string::npos) << said;
+    EXPECT_FALSE(fs::exists(dest));
+}
+
+// A value ends at its first NUL: the destination is the folder before it,
+// not a path that the NUL would later cut somewhere else.
+TEST_F(FlowTest, ANulEndsTheScriptsDestination) {
+    writeScript(kThreeParts);
+    std::string text = testsupport::readText(dist + "/install.INF");
+    const std::string line = "Directory=" + dest + "\n";
+    text.replace(text.find(line), line.size(), "Directory=" + dest + std::string("\0/../evil\n", 10));
+    testsupport::writeText(dist + "/install.INF", text);
+    readScript();
+    EXPECT_EQ(app.destination, dest);
+}
+
+// The desktop's entries hold the destination as UTF-8, so a folder named
+// otherwise is refused before anything is made, and asked for again.
+TEST_F(FlowTest, ADestinationThatIsNotUtf8IsRefused) {
+    writeScript(kThreeParts);
+    const std::string latin1 = dest + "/Gr\xFC\xDF" "e";
+    rig.ui.destinationAnswers = {{IDC_CONTINUE, latin1}, {IDC_CONTINUE, dest}};
+    EXPECT_TRUE(flow().run());
+    const auto boxes = rig.entries("box ");
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(boxes.front(), std::string("box Invalid Folder: ") + kStrDestinationNotUtf8);
+    EXPECT_FALSE(fs::exists(latin1));
+    EXPECT_TRUE(fs::exists(dest + "/Program.bin"));
+
+    // Unattended, nobody can choose another one: the run fails untouched.
+    UnattendedUi ui(latin1);
+    platform::StreamMessageBoxes stream("install", false);
+    CInstallApp fresh;
+    fresh.programPath = app.programPath;
+    InstallFlow f(fresh, {ui, stream, rig.menu, rig.registry, rig.opener, rig.session});
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(f.run());
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("not valid UTF-8"), std::string::npos) << said;
+    EXPECT_FALSE(fs::exists(latin1));
 }
 
 TEST_F(FlowTest, UnattendedWithoutAScriptFailsAndTouchesNothing) {

@@ -323,5 +323,24 @@ TEST(SiblingPath, BesideTheProgramWithLetterCaseFallback) {
     EXPECT_EQ(windows.siblingPath("TXT"), "A:\\SETUP.DIR\\PROG.TXT");
 }
 
+// Every script value ends at its first NUL, entries as much as parameters;
+// entries read out of the file's order read as in order.
+TEST(ScriptModel, ValuesEndAtTheirFirstNulAndEntriesReadInAnyOrder) {
+    using namespace std::string_literals;
+    const CInstallApp app = appFromScript(
+        "[Parameters]\r\nDirectory=/opt/h4\0/../evil\r\nSectionCount=1\r\nSection1=P\r\n"
+        "[P]\r\nFileCount=3\r\nFile3=c,C,3\r\nFile1=a\0,b,1\r\nFile2=b,B\0,2\r\n"s);
+    EXPECT_EQ(app.destination, "/opt/h4");
+    ASSERT_EQ(app.sections.size(), 1u);
+    const std::vector<FileEntry>& files = app.sections.front().files;
+    ASSERT_EQ(files.size(), 3u);
+    EXPECT_EQ(files[0].sourcePath, "a");
+    EXPECT_EQ(files[0].targetPath, "");
+    EXPECT_EQ(files[1].targetPath, "B");
+    EXPECT_EQ(files[1].size, 0);
+    EXPECT_EQ(files[2].sourcePath, "c");
+    EXPECT_EQ(files[2].size, 3);
+}
+
 }  // namespace
 }  // namespace install

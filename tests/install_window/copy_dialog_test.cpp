@@ -49,6 +49,21 @@ TEST_F(CopyDialogTest, NothingIsShownBeforeCreate) {
     EXPECT_EQ(dialog(), nullptr);
 }
 
+// A caption and no system menu: the window manager is asked for a title bar
+// without a close box, minimise or maximise (Qt turns exactly these flags
+// into such a request to the window manager).
+TEST_F(CopyDialogTest, TheWindowHasACaptionAndNoButtons) {
+    logic.create();
+    ASSERT_NE(dialog(), nullptr);
+    const Qt::WindowFlags flags = dialog()->windowFlags();
+    EXPECT_EQ(flags & Qt::WindowType_Mask, Qt::Dialog);
+    EXPECT_TRUE(flags.testFlag(Qt::CustomizeWindowHint));
+    EXPECT_TRUE(flags.testFlag(Qt::WindowTitleHint));
+    for (const Qt::WindowType absent : {Qt::WindowSystemMenuHint, Qt::WindowCloseButtonHint, Qt::WindowMinimizeButtonHint,
+                                        Qt::WindowMaximizeButtonHint, Qt::WindowContextHelpButtonHint})
+        EXPECT_FALSE(flags.testFlag(absent)) << std::hex << absent;
+}
+
 TEST_F(CopyDialogTest, CreateShowsTheTemplate) {
     logic.create();
     ASSERT_NE(dialog(), nullptr);

@@ -62,6 +62,45 @@ TEST(IniDocumentTest, ReadsValuesByTheProfileRules) {
     }
 }
 
+// The profile calls return C strings, so a value ends at its first NUL;
+// the line itself, and so the document's text, keeps every byte.
+TEST(IniDocumentTest, AValueEndsAtItsFirstNul) {
+    using namespace std::string_literals;
+    const struct {
+        std::string text;
+        std::string expected;
+    } cases[] = {
+        {"[s]\r\nk=ab\0cd\r\n"s, "ab"},
+        {"[s]\r\nk=\"ab\0cd\"\r\n"s, "ab"},  // the quotes go first, as a pair
+        {"[s]\r\nk=\"ab\0cd\r\n"s, "\"ab"},
+        {"[s]\r\nk=ab \0 cd\r\n"s, "ab "},
+        {"[s]\r\nk=\0\r\n"s, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.expected);
+        const IniDocument doc = IniDocument::parse(c.text);
+        EXPECT_EQ(doc.value("s", "k"), c.expected);
+        EXPECT_EQ(doc.valueView("s", "k"), c.expected);
+        EXPECT_EQ(doc.text(), c.text);
+    }
+}
+
+// A cursor only saves the search: keys taken in any order, repeated, in
+// other sections or missing read as they read without it.
+TEST(IniDocumentTest, ACursorGivesWhatALookUpGives) {
+    const IniDocument doc = IniDocument::parse(
+        "[a]\r\nk1=1\r\nK1=dup\r\nk2=2\r\n[b]\r\nk1=b1\r\n[A]\r\nk3=never\r\nk3\r\n[a]\r\nk4=no\r\n");
+    IniDocument::Cursor cursor;
+    const std::pair<const char*, const char*> reads[] = {
+        {"a", "k1"}, {"a", "K1"}, {"a", "k2"}, {"A", "k3"}, {"b", "k1"}, {"a", "k2"},
+        {"a", "k4"}, {"B", "K1"}, {"c", "k1"}, {"a", "k1"}, {"a", "k2"}, {"a", "k3"},
+    };
+    for (const auto& [section, key] : reads) {
+        SCOPED_TRACE(std::string(section) + "/" + key);
+        EXPECT_EQ(doc.valueView(section, key, &cursor), doc.valueView(section, key));
+    }
+}
+
 struct WriteCase {
     const char* name;
     const char* before;
