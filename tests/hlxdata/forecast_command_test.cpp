@@ -128,6 +128,12 @@ TEST_F(ForecastCommand, RefusesTooLittleDataAndBadArguments) {
         EXPECT_EQ(bad.out, "");
         EXPECT_NE(bad.err.find("Usage:"), std::string::npos);
     }
+    // Every number out of range is told the same range, however far out.
+    for (const char* months : {"0", "121", "40000", "-3"}) {
+        const Outcome bad = run({"forecast", HLX_SAMPLE_DATA_FILE, "--months", months});
+        EXPECT_EQ(bad.status, 2) << months;
+        EXPECT_NE(bad.err.find("--months must be from 1 to 120\n"), std::string::npos) << bad.err;
+    }
 }
 
 }  // namespace
