@@ -92,7 +92,9 @@ std::string addForecast(ExportChart& chart, const std::vector<MonthlyValues>& mo
     const MonthlyValues& start = months[std::size_t(f.spots.lastSmoothed)];
     const long startDay = middleOfMonth(start.year, start.month);
     const double startSpots = start.spotsSmoothed.value_or(f.months.front().spots);
-    const double startFlux = start.fluxSmoothed.value_or(f.months.front().flux);
+    // Where the offset flux curve meets the smoothed flux: that value itself,
+    // unless the smoothed flux there is none or infinite.
+    const double startFlux = std::max(0.0, fluxFromSpots(startSpots) + f.fluxOffset);
 
     ExportLine spots{"Sunspot number, forecast", ExportAxis::Spots, kSpotsSmoothed, 3, {{}},
                      platform::PenStyle::Dot};

@@ -48,7 +48,8 @@ std::optional<std::string> CommandArguments::value(const std::string& name) cons
     return it->second;
 }
 
-std::int16_t CommandArguments::integer(const std::string& name, std::int16_t fallback, int lowest) {
+std::int16_t CommandArguments::integer(const std::string& name, std::int16_t fallback, int lowest,
+                                       int highest) {
     auto text = value(name);
     if (!text) return fallback;
     long number = 0;
@@ -57,8 +58,8 @@ std::int16_t CommandArguments::integer(const std::string& name, std::int16_t fal
         fail(name + " needs a whole number, not \"" + *text + "\"");
         return fallback;
     }
-    if (number < lowest || number > 32767) {
-        fail(name + " must be from " + std::to_string(lowest) + " to 32767");
+    if (number < lowest || number > highest) {
+        fail(name + " must be from " + std::to_string(lowest) + " to " + std::to_string(highest));
         return fallback;
     }
     return static_cast<std::int16_t>(number);

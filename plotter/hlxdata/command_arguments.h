@@ -27,8 +27,10 @@ public:
     bool given(const std::string& name) const { return switches_.contains(name); }
     std::optional<std::string> value(const std::string& name) const;
 
-    // A whole decimal integer from lowest to 32767 (the settings are 16-bit).
-    std::int16_t integer(const std::string& name, std::int16_t fallback, int lowest);
+    // A whole decimal integer from lowest to highest, at most 32767 (the
+    // settings are 16-bit).
+    std::int16_t integer(const std::string& name, std::int16_t fallback, int lowest,
+                         int highest = 32767);
 
     // The one data file a command works on.
     std::string file(const std::string& command);

@@ -27,9 +27,8 @@ std::string isoMonthAt(const std::vector<plotter::MonthlyValues>& months, int in
 int forecastCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     CommandArguments line(args, {"--months"}, {"--yes"});
     const std::string path = line.file("forecast");
-    const int count = line.integer("--months", plotter::kForecastDefaultMonths, 1);
-    if (line.error.empty() && count > plotter::kForecastMostMonths)
-        line.fail("--months needs a number from 1 to " + number(plotter::kForecastMostMonths));
+    const int count =
+        line.integer("--months", plotter::kForecastDefaultMonths, 1, plotter::kForecastMostMonths);
     if (!line.error.empty()) return usageError(err, line.error);
     LoadedFile file(path, line.given("--yes"), err);
     if (!file.read()) return 1;

@@ -205,10 +205,11 @@ CycleForecastResult forecastCycle(std::span<const MonthlyValues> months, int mon
     f.spots = std::move(*spots.forecast);
     f.monthsSinceMinimum = int(months.size()) - 1 - minimum;
     // The flux meets the last smoothed flux (at a month with a smoothed sun
-    // spot number too).
+    // spot number too). A flux so large that its sum overflows smooths to
+    // infinity, which no offset can meet: such months count as without one.
     for (int i = f.spots.lastSmoothed; i >= 0; --i) {
         const MonthlyValues& m = months[std::size_t(i)];
-        if (m.fluxSmoothed && m.spotsSmoothed) {
+        if (m.fluxSmoothed && m.spotsSmoothed && std::isfinite(*m.fluxSmoothed)) {
             f.fluxOffset = *m.fluxSmoothed - fluxFromSpots(*m.spotsSmoothed);
             break;
         }

@@ -399,6 +399,20 @@ TEST(ExportChart, ForecastFollowsTheDataWithItsBands) {
     EXPECT_EQ(lineNamed(*none.chart, "Sunspot number, forecast"), nullptr);
     const auto earlier = buildExportChart(store, PlotSettings{}, "f", std::nullopt, CivilDate{2011, 1, 1});
     EXPECT_TRUE(earlier.chart->bands.empty());
+    // A flux so large that the smoothing overflows leaves the forecast's
+    // flux line finite from its first point on.
+    for (int back : {20, 21}) {
+        SolarRecord r;
+        ASSERT_TRUE(store.readRecord(store.lastIndex - back, r));
+        r.flux = 1e308;
+        ASSERT_TRUE(store.writeRecord(store.lastIndex - back, r));
+    }
+    const auto huge = buildExportChart(store, PlotSettings{}, "f", std::nullopt, std::nullopt, 6);
+    ASSERT_TRUE(huge.chart);
+    const ExportLine* hugeFlux = lineNamed(*huge.chart, "Solar flux, forecast");
+    ASSERT_NE(hugeFlux, nullptr);
+    for (const ExportPoint& point : hugeFlux->runs[0]) EXPECT_TRUE(std::isfinite(point.value));
+
     RecordStore young;
     fillCycle(young, 14);
     const auto early = buildExportChart(young, PlotSettings{}, "f", std::nullopt, std::nullopt);

@@ -4,6 +4,7 @@
 
 #include "plotter/hlxdata/forecast_command.h"
 
+#include <cmath>
 #include <map>
 #include <sstream>
 #include <string>
@@ -98,6 +99,25 @@ TEST_F(ForecastCommand, ACutInTheDeclineForecastsWhatCameWithinTheBands) {
     }
 }
 
+TEST_F(ForecastCommand, AFluxTooLargeToAverageLeavesTheFluxForecastFinite) {
+    // Two days of February 2017 with a flux of 1e308: their sum, and so every
+    // smoothed flux whose 13 months take it in, is infinite.
+    std::string text;
+    ASSERT_TRUE(platform::readWholeFile(HLX_SAMPLE_DATA_FILE, text));
+    for (const std::string flux : {"02/10/17     24    74.0", "02/11/17     23    75.7"}) {
+        const std::size_t at = text.find(flux);
+        ASSERT_NE(at, std::string::npos) << flux;
+        text.replace(at + flux.size() - 4, 4, "1e308");
+    }
+    const Outcome r = run({"forecast", write("huge.dat", text), "--months", "3"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto rows = csvRows(r.out);
+    ASSERT_EQ(rows.size(), 4u);
+    for (std::size_t i = 1; i < rows.size(); ++i)
+        for (std::size_t column = 6; column < 9; ++column)
+            EXPECT_TRUE(std::isfinite(std::stod(rows[i][column]))) << rows[i][0] << ": " << rows[i][column];
+}
+
 TEST_F(ForecastCommand, RefusesTooLittleDataAndBadArguments) {
     // Smoothed values to 2009-06 show the minimum of 2008-12, with 12 months after it.
     const Outcome early = run({"forecast", sampleBefore("01/01/10")});
@@ -127,6 +147,12 @@ TEST_F(ForecastCommand, RefusesTooLittleDataAndBadArguments) {
         EXPECT_EQ(bad.status, 2) << args.back();
         EXPECT_EQ(bad.out, "");
         EXPECT_NE(bad.err.find("Usage:"), std::string::npos);
+    }
+    // Every number out of range is told the same range, however far out.
+    for (const char* months : {"0", "121", "40000", "-3"}) {
+        const Outcome bad = run({"forecast", HLX_SAMPLE_DATA_FILE, "--months", months});
+        EXPECT_EQ(bad.status, 2) << months;
+        EXPECT_NE(bad.err.find("--months must be from 1 to 120\n"), std::string::npos) << bad.err;
     }
 }
 

@@ -138,9 +138,11 @@ TEST(ForecastBands, TableReadsBackAndInterpolates) {
 }
 
 TEST(ForecastBands, CommittedTableIsWhatTheHindcastsMake) {
+    // The folder of the record, or the shared folder that holds it in data/.
     const char* given = std::getenv("HLX_SHARED_DATA_DIR");
-    const std::string shared = given ? given : HLX_SHARED_DATA_DIR;
-    const std::string path = shared + "/SN_d_tot_V2.0.csv";
+    const std::string shared = given && *given ? given : HLX_SHARED_DATA_DIR;
+    std::string path = shared + "/SN_d_tot_V2.0.csv";
+    if (!std::filesystem::is_regular_file(path)) path = shared + "/data/SN_d_tot_V2.0.csv";
     if (!std::filesystem::is_regular_file(path)) GTEST_SKIP() << "no published data at " << shared;
     std::ifstream in(path);
     const auto months = monthlyValues(readDailySunspotTotals(in));
