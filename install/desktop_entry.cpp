@@ -1,8 +1,10 @@
 #include "install/desktop_entry.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
@@ -166,28 +168,74 @@ std::string xmlEscaped(std::string_view text) {
     return out;
 }
 
-bool makeFolders(const std::string& path, InstallRecorder* recorder) {
+std::vector<std::string> missingFolderLevels(const std::string& path) {
+    std::vector<std::string> missing;
     std::error_code error;
-    if (std::filesystem::is_directory(path, error)) return true;
-    const std::filesystem::path target{path};
     std::filesystem::path level;
-    for (const auto& part : target) {
+    for (const auto& part : std::filesystem::path{path}) {
         level /= part;
         if (part.empty() || std::filesystem::is_directory(level, error)) continue;
-        if (::mkdir(level.c_str(), 0777) != 0) {
-            if (errno == EEXIST) continue;  // made meanwhile by someone else
-            return false;
+        missing.push_back(level.string());
+    }
+    return missing;
+}
+
+bool makeFolders(const std::string& path, InstallRecorder* recorder) {
+    std::error_code error;
+    const std::vector<std::string> missing = missingFolderLevels(path);
+    if (recorder != nullptr) {
+        // Only the folders the desktop files need are shared, not the home above them.
+        // Top first, as made folders are reported, so that undoing goes deepest first.
+        const std::filesystem::path home = platform::homeFolder();
+        std::vector<std::string> existing;
+        for (std::filesystem::path level = path; level.has_relative_path() && level != home;
+             level = level.parent_path()) {
+            if (std::find(missing.begin(), missing.end(), level.string()) == missing.end())
+                existing.push_back(level.string());
         }
-        if (recorder != nullptr) recorder->madeDirectory(level.string());
+        for (auto it = existing.rbegin(); it != existing.rend(); ++it) recorder->foundExisting("dir", *it);
+    }
+    for (const std::string& level : missing) {
+        if (recorder != nullptr) recorder->madeDirectory(level);
+        if (::mkdir(level.c_str(), 0777) != 0 && errno != EEXIST) return false;  // EEXIST: made meanwhile
     }
     return std::filesystem::is_directory(path, error);
+}
+
+std::string temporarySibling(const std::string& path) {
+    const std::filesystem::path file{path};
+    return (file.parent_path() / ("." + file.filename().string() + ".heliox-tmp")).string();
+}
+
+bool removeDesktopFile(const std::string& path) {
+    ::unlink(temporarySibling(path).c_str());
+    return ::unlink(path.c_str()) == 0;
 }
 
 bool writeFileIfChanged(const std::string& path, std::string_view contents, bool* changed) {
     if (changed != nullptr) *changed = false;
     std::string existing;
     if (platform::readWholeFile(path, existing) && existing == contents) return true;
-    if (!platform::writeFileSafely(path, contents)) return false;
+    const std::string temporary = temporarySibling(path);
+    ::unlink(temporary.c_str());  // left by a run that was killed
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0) return false;
+    // A file replaced keeps its permission bits (a list the user keeps private stays so).
+    struct stat old {};
+    if (::lstat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode)) (void)::fchmod(fd, old.st_mode & 07777);
+    bool good = true;
+    for (std::size_t done = 0; good && done < contents.size();) {
+        const ssize_t n = ::write(fd, contents.data() + done, contents.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        good = n > 0;
+        if (good) done += static_cast<std::size_t>(n);
+    }
+    good = ::fsync(fd) == 0 && good;
+    good = ::close(fd) == 0 && good;
+    if (!good || ::rename(temporary.c_str(), path.c_str()) != 0) {
+        ::unlink(temporary.c_str());
+        return false;
+    }
     if (changed != nullptr) *changed = true;
     return true;
 }

@@ -1,5 +1,9 @@
 #include "install/sha256.h"
 
+#include <unistd.h>
+
+#include <cerrno>
+
 #include <algorithm>
 #include <cstring>
 
@@ -115,6 +119,22 @@ bool fileSha256(const std::string& path, std::uint64_t& size, std::string& hexDi
     char chunk[65536];
     for (;;) {
         const long got = file.read(chunk, sizeof chunk);
+        if (got < 0) return false;
+        if (got == 0) break;
+        hash.add(std::string_view{chunk, static_cast<std::size_t>(got)});
+        size += static_cast<std::uint64_t>(got);
+    }
+    hexDigest = hash.hexDigest();
+    return true;
+}
+
+bool fdSha256(int fd, std::uint64_t& size, std::string& hexDigest) {
+    Sha256 hash;
+    size = 0;
+    char chunk[65536];
+    for (;;) {
+        const ssize_t got = ::pread(fd, chunk, sizeof chunk, static_cast<off_t>(size));
+        if (got < 0 && errno == EINTR) continue;
         if (got < 0) return false;
         if (got == 0) break;
         hash.add(std::string_view{chunk, static_cast<std::size_t>(got)});

@@ -79,13 +79,16 @@ private:
 class SzddDecoder {
 public:
     SzddDecoder(InputBuffer& in, ByteSink& sink, std::uint32_t declaredLength)
-        : in_(in), sink_(sink), remaining_(declaredLength), out_(kWindowSize + kOutputBlock) {
+        : in_(in), sink_(sink), declared_(declaredLength), remaining_(declaredLength),
+          out_(kWindowSize + kOutputBlock) {
         std::fill(out_.begin(), out_.begin() + kWindowSize, std::uint8_t{' '});
     }
 
     ExpandStatus run() {
         ExpandStatus status = decode();
-        if (status == ExpandStatus::Ok || status == ExpandStatus::Truncated || status == ExpandStatus::ReadError) {
+        if (status == ExpandStatus::Ok) status = checkEnd();
+        if (status == ExpandStatus::Ok || status == ExpandStatus::Truncated || status == ExpandStatus::ReadError ||
+            status == ExpandStatus::Overlong) {
             // What was expanded before a bad end is still written out.
             ExpandStatus flushed = flush();
             if (status == ExpandStatus::Ok) status = flushed;
@@ -94,6 +97,19 @@ public:
     }
 
 private:
+    // After the declared length: nothing may follow but the unused bits of
+    // the last control byte; a token cut short by the length, or more input,
+    // means the header and the data disagree.
+    // The compressor may start a group's control byte before it knows that
+    // the data has ended, so at a group's end one byte more is allowed; for
+    // an empty file it writes a control byte and one literal.
+    ExpandStatus checkEnd() {
+        if (overshot_) return ExpandStatus::Overlong;
+        if (!in_.fill(3)) return ExpandStatus::ReadError;
+        const std::size_t allowed = declared_ == 0 ? 2 : atGroupEnd_ ? 1 : 0;
+        return in_.available() > allowed ? ExpandStatus::Overlong : ExpandStatus::Ok;
+    }
+
     ExpandStatus decode() {
         std::uint32_t control = 0;
         int bitsLeft = 0;
@@ -118,6 +134,7 @@ private:
             control >>= 1;
             --bitsLeft;
         }
+        atGroupEnd_ = bitsLeft == 0;
         return ExpandStatus::Ok;
     }
 
@@ -175,7 +192,11 @@ private:
         std::uint32_t pos = b1 | ((static_cast<std::uint32_t>(b2) & 0xF0) << 4);
         std::size_t length = (b2 & 0x0F) + 3;
         std::size_t distance = distanceBetween(windowPos_, pos);
-        for (std::size_t k = 0; k < length && remaining_ > 0; ++k) {
+        for (std::size_t k = 0; k < length; ++k) {
+            if (remaining_ == 0) {
+                overshot_ = true;
+                break;
+            }
             if (ExpandStatus s = put(out_[at_ - distance]); s != ExpandStatus::Ok) return s;
         }
         return ExpandStatus::Ok;
@@ -209,10 +230,13 @@ private:
 
     InputBuffer& in_;
     ByteSink& sink_;
+    std::uint32_t declared_;
     std::uint32_t remaining_;
     std::vector<std::uint8_t> out_;
     std::size_t at_ = kWindowSize;
     std::uint32_t windowPos_ = kWindowStart;
+    bool overshot_ = false;
+    bool atGroupEnd_ = true;
 };
 
 // Reads up to size bytes, fewer only at the end of the input.
@@ -391,6 +415,8 @@ const char* describe(ExpandStatus status) {
             return "the compressed file uses an unknown mode";
         case ExpandStatus::UnsupportedFormat:
             return "the file is in an older compressed form that is not supported";
+        case ExpandStatus::Overlong:
+            return "the compressed file holds more data than its header declares";
     }
     return "unknown status";
 }
@@ -421,9 +447,42 @@ ExpandStatus copyOrExpand(std::span<const std::uint8_t> input, std::vector<std::
     return copyOrExpand(source, sink);
 }
 
-ExpandStatus copyOrExpandFile(int sourceFd, int targetFd) {
+namespace {
+
+// A sink that shows each block to an observer once it is written.
+class ObservedSink final : public ByteSink {
+public:
+    ObservedSink(ByteSink& sink, ByteObserver* observer) : sink_(sink), observer_(observer) {}
+    ExpandStatus write(const std::uint8_t* data, std::size_t size) override {
+        const ExpandStatus status = sink_.write(data, size);
+        if (status == ExpandStatus::Ok && observer_ != nullptr) observer_->wrote(data, size);
+        return status;
+    }
+
+private:
+    ByteSink& sink_;
+    ByteObserver* observer_;
+};
+
+// Shows the observer what the kernel copied, from the target's offset from on.
+void observeWritten(int targetFd, off_t from, ByteObserver* observer) {
+    if (observer == nullptr) return;
+    std::vector<std::uint8_t> block(kCopyBlock);
+    for (off_t at = from;;) {
+        const ssize_t got = ::pread(targetFd, block.data(), block.size(), at);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) return;
+        observer->wrote(block.data(), static_cast<std::size_t>(got));
+        at += got;
+    }
+}
+
+}  // namespace
+
+ExpandStatus copyOrExpandFile(int sourceFd, int targetFd, ByteObserver* observer) {
     FdSource source(sourceFd);
-    FdSink sink(targetFd);
+    FdSink fdSink(targetFd);
+    ObservedSink sink(fdSink, observer);
     std::array<std::uint8_t, kSzddHeaderSize> head{};
     std::size_t size = 0;
     SourceFormat format = SourceFormat::Plain;
@@ -433,7 +492,11 @@ ExpandStatus copyOrExpandFile(int sourceFd, int targetFd) {
     if (ExpandStatus s = sink.write(head.data(), size); s != ExpandStatus::Ok) return s;
     if (size < kSzddHeaderSize) return ExpandStatus::Ok;  // the whole file was shorter than a header
     ExpandStatus status = ExpandStatus::Ok;
-    if (copyInKernel(sourceFd, targetFd, status)) return status;
+    const off_t kernelFrom = ::lseek(targetFd, 0, SEEK_CUR);
+    if (copyInKernel(sourceFd, targetFd, status)) {
+        if (kernelFrom >= 0) observeWritten(targetFd, kernelFrom, observer);
+        return status;
+    }
     return copyPlain(source, sink, {});
 }
 
