@@ -83,7 +83,8 @@ std::string temporarySibling(const std::string& path);
 bool removeDesktopFile(const std::string& path);
 
 // Runs a program found on PATH with these arguments (no shell), its output
-// discarded, and waits for it; true when it ran and exited with 0.
+// discarded, and waits for it; true when it ran and exited with 0. The
+// program is killed if the installer dies first.
 bool runTool(const std::vector<std::string>& arguments);
 
 }  // namespace install

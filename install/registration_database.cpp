@@ -116,7 +116,11 @@ bool RegistrationFile::setValue(std::string_view keyName, std::string_view value
         index_.emplace(lowered, pairs_.size());
         pairs_.emplace_back(std::string{keyName}, std::string{value});
     }
-    return batch_ || store();
+    if (batch_) {
+        changedInBatch_ = true;
+        return true;
+    }
+    return store();
 }
 
 void RegistrationFile::beginBatch() {
@@ -128,6 +132,8 @@ bool RegistrationFile::commit() {
     if (!batch_) return true;
     batch_ = false;
     if (recorder_ != nullptr) recorder_->holdRecords(false);
+    if (!changedInBatch_) return true;  // nothing set: no file is written, as before
+    changedInBatch_ = false;
     return store();
 }
 
@@ -163,7 +169,11 @@ bool RegistrationFile::writePairs() {
 bool RegistrationFile::removeValue(std::string_view keyName) {
     if (find(keyName) == nullptr) return false;
     erase(keyName);
-    return batch_ || store();
+    if (batch_) {
+        changedInBatch_ = true;
+        return true;
+    }
+    return store();
 }
 
 RegistrationFile::Restore RegistrationFile::restoreValue(std::string_view keyName, std::string_view installed,

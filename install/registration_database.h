@@ -106,6 +106,7 @@ private:
     std::vector<std::pair<std::string, std::optional<std::string>>> pairs_;
     std::unordered_map<std::string, std::size_t> index_;
     bool batch_ = false;
+    bool changedInBatch_ = false;
     InstallRecorder* recorder_ = nullptr;
 };
 
