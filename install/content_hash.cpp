@@ -5,6 +5,9 @@
 #include <cerrno>
 #include <new>
 
+// Inlined from the header, so that the installer, which travels with a
+// distribution, needs no xxhash library on the machine it installs on.
+#define XXH_INLINE_ALL
 #include <xxhash.h>
 
 namespace install {
