@@ -111,6 +111,27 @@ std::optional<std::string> tokenFileDestination(std::string_view token) {
     return percentDecoded(line);
 }
 
+// An installation killed between starting its manifest and keeping the
+// record of it leaves a manifest whose token is nowhere. Such a manifest is
+// followed only when all it could remove is harmless: the destination
+// folder and the folders for the records (each only when empty), and copies
+// in progress inside the destination under the copy step's own names.
+bool tokenlessButHarmless(const std::vector<ManifestRecord>& records, const std::string& destination) {
+    const std::string folder = normalFolder(destination);
+    const std::string installs = installsFolder();
+    for (std::size_t i = 1; i < records.size(); ++i) {
+        const ManifestRecord& record = records[i];
+        const std::string& path = record.fields[0];
+        const bool inside = path == folder || path.starts_with(folder + "/");
+        if (record.kind == "dir" && (inside || installs == path || installs.starts_with(path + "/"))) continue;
+        if (record.kind == "part" && inside &&
+            std::filesystem::path{path}.filename().string().find(".heliox-part-") != std::string::npos)
+            continue;
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 std::string manifestPath(std::string_view destination) {
@@ -213,10 +234,15 @@ TrustedManifest readTrustedManifest(const std::string& destination) {
         const ManifestRecord& id = records->front();
         const std::string notOurs = path + ": no installation of this user wrote this manifest (" +
                                     installsFolder() + " holds no record of it for this folder)";
-        const auto named = tokenFileDestination(id.fields[0]);
         struct stat folder {};
-        if (!named || *named != normalFolder(destination) || ::stat(destination.c_str(), &folder) != 0 ||
-            std::to_string(folder.st_dev) != id.fields[1] || std::to_string(folder.st_ino) != id.fields[2]) {
+        const bool sameFolder = ::stat(destination.c_str(), &folder) == 0 &&
+                                std::to_string(folder.st_dev) == id.fields[1] &&
+                                std::to_string(folder.st_ino) == id.fields[2];
+        const auto named = tokenFileDestination(id.fields[0]);
+        const bool recorded = named && *named == normalFolder(destination);
+        const bool missing = !named && !std::filesystem::exists(
+                                           std::filesystem::symlink_status(tokenFilePath(id.fields[0])));
+        if (!sameFolder || !(recorded || (missing && tokenlessButHarmless(*records, destination)))) {
             result.refusal = notOurs;
             return result;
         }
@@ -394,7 +420,12 @@ bool InstallManifest::start() {
         head += manifestLine({"dir", *it});
         shared_.insert("dir\t" + *it);
     }
+    // The records waiting go out with the head, so that a run killed before
+    // the record of the installation exists leaves a manifest that the
+    // uninstall may still follow (see tokenlessButHarmless).
+    head += pending_;
     if (!writeOut(head)) return true;  // what could be written stays; the rest goes with the next records
+    pending_.clear();
     for (const std::string& level : missing)
         if (::mkdir(level.c_str(), 0700) != 0 && errno != EEXIST) return true;
     const int tokenFd = ::open(tokenFilePath(token_).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,

@@ -192,23 +192,14 @@ public:
             if (record.kind != "dir" || !once(record.fields[0])) continue;
             const std::string& path = record.fields[0];
             if (leftToOther("dir", path, path + "/")) continue;
-            std::string leaf;
-            bool inside = false;
             int result = -1;
             if (path == places_.destination() || places_.isDesktopFolder(path)) {
                 result = ::rmdir(path.c_str());
             } else {
-                const int parent = places_.openParent(path, leaf, inside);
-                const FdCloser closer{parent};
-                if (!inside) {
-                    kept(path + "/: outside the installation's folders, not removed");
-                    continue;
-                }
-                if (parent < 0) {
-                    if (errno != ENOENT) kept(path + "/: it is not reached without following a link");
-                    continue;
-                }
-                result = ::unlinkat(parent, leaf.c_str(), AT_REMOVEDIR);
+                std::string leaf;
+                const FdCloser parent{parentInside(path, path + "/", leaf)};
+                if (parent.fd < 0) continue;
+                result = ::unlinkat(parent.fd, leaf.c_str(), AT_REMOVEDIR);
             }
             if (result == 0) removed(path + "/");
             else if (errno == ENOTEMPTY || errno == EEXIST) kept(path + "/: it is not empty");
@@ -253,21 +244,24 @@ private:
         return true;
     }
 
+    // The folder that holds path, open, when path is inside the destination
+    // and reached without following a link; otherwise -1, with the reason
+    // noted (none when it is simply gone).
+    int parentInside(const std::string& path, const std::string& shown, std::string& leaf) {
+        bool inside = false;
+        const int parent = places_.openParent(path, leaf, inside);
+        if (!inside) kept(shown + ": outside the installation folder, not removed");
+        else if (parent < 0 && errno != ENOENT) kept(shown + ": it is not reached without following a link");
+        return parent;
+    }
+
     // A file the copy step wrote: removed while it is still the file that
     // was installed, and only inside the destination.
     void file(const std::string& path, const std::string& size, const std::string& digest) {
         std::string leaf;
-        bool inside = false;
-        const int parent = places_.openParent(path, leaf, inside);
+        const int parent = parentInside(path, path, leaf);
         const FdCloser closer{parent};
-        if (!inside) {
-            kept(path + ": outside the installation folder, not removed");
-            return;
-        }
-        if (parent < 0) {
-            if (errno != ENOENT) kept(path + ": it is not reached without following a link");
-            return;
-        }
+        if (parent < 0) return;
         const int fd = ::openat(parent, leaf.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
         if (fd < 0) {
             if (errno == ENOENT) return;
@@ -295,8 +289,7 @@ private:
     // The temporary file of a copy that was cut off.
     void unfinishedCopy(const std::string& path) {
         std::string leaf;
-        bool inside = false;
-        const int parent = places_.openParent(path, leaf, inside);
+        const int parent = parentInside(path, path, leaf);
         const FdCloser closer{parent};
         struct stat info {};
         if (parent < 0 || ::fstatat(parent, leaf.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) return;

@@ -46,7 +46,7 @@ class Sandbox:
         return home
 
     def run(self, *arguments, check=True):
-        result = subprocess.run([self.program, *arguments], env=self.env, stdout=subprocess.DEVNULL,
+        result = subprocess.run([self.program, *arguments], env=self.env, stdout=subprocess.PIPE,
                                 stderr=subprocess.PIPE)
         if check and result.returncode != 0:
             sys.exit(f"install {' '.join(arguments)} failed ({result.returncode}): {result.stderr.decode()[-2000:]}")

@@ -49,17 +49,20 @@ File2=%I/b.bi_,%O/samples/b.bin,1000000,1
 """
 
 
-def tree(*roots):
+def tree(root, skip):
+    """Every path under root but skip, with a file's bytes (a link's target)."""
     found = {}
-    for root in roots:
-        for folder, dirs, files in os.walk(root):
-            for name in dirs + files:
-                path = os.path.join(folder, name)
-                if os.path.islink(path) or not os.path.isdir(path):
-                    with open(path, "rb") if not os.path.islink(path) else open(os.devnull, "rb") as f:
-                        found[path] = f.read()
-                else:
-                    found[path] = None
+    for folder, dirs, files in os.walk(root):
+        dirs[:] = [d for d in dirs if os.path.join(folder, d) != skip]
+        for name in dirs + files:
+            path = os.path.join(folder, name)
+            if os.path.islink(path):
+                found[path] = os.readlink(path)
+            elif os.path.isdir(path):
+                found[path] = None
+            else:
+                with open(path, "rb") as f:
+                    found[path] = f.read()
     return found
 
 
@@ -91,16 +94,16 @@ def main():
         for run in range(RUNS):
             home = box.fresh_home()
             shutil.rmtree(dest, ignore_errors=True)
-            before = tree(home, box.root + "/dest")
+            before = tree(box.root, box.dist)
             process = subprocess.Popen([box.program, "--unattended", "--dir", dest], env=box.env,
                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
             time.sleep(rng.uniform(0, whole * 1.1))
             process.send_signal(signal.SIGKILL)
             process.wait()
             result = box.run("--uninstall", dest, "--unattended", check=False)
-            if b"Nothing was removed" in result.stderr:
+            if b"Nothing was removed" in result.stdout:
                 refused += 1
-            after = tree(home, box.root + "/dest")
+            after = tree(box.root, box.dist)
             stray = sorted(set(after) - set(before))
             changed = sorted(p for p in before if p in after and after[p] != before[p])
             if stray or changed:

@@ -171,6 +171,33 @@ TEST(InstallManifest, AManifestNotOursIsMovedAsideNotContinued) {
     EXPECT_EQ(readText(manifestPath(destination) + std::string{kSetAsideSuffix}), ours);
 }
 
+// Killed between starting the manifest and keeping the record of it, an
+// installation leaves a manifest without its token: followed only while all
+// it names is the folder itself, the folders for the record and copies in
+// progress under the copy step's own names.
+TEST(InstallManifest, WithoutItsTokenOnlyAHarmlessManifestIsFollowed) {
+    testing::Sandbox root;
+    const std::string destination = root.path("dest");
+    {
+        InstallManifest manifest(manifestPath(destination));
+        manifest.madeDirectory(destination);
+        fs::create_directory(destination);
+        manifest.startingFile(destination + "/.prog.heliox-part-1-1");
+    }
+    const TrustedManifest trusted = readTrustedManifest(destination);
+    ASSERT_EQ(trusted.refusal, "");
+    ASSERT_TRUE(fs::remove(installsFolder() + "/" + trusted.token));
+    EXPECT_EQ(readTrustedManifest(destination).refusal, "");
+
+    const std::string text = readText(manifestPath(destination));
+    for (const std::string& extra : {"part\t" + destination + "/prog\n", "dir\t" + root.path("home") + "\n",
+                                     "file\t3\t" + contentHashHex("abc") + "\t" + destination + "/prog\n"}) {
+        SCOPED_TRACE(extra);
+        root.write("dest/" + std::string{kManifestName}, text + extra);
+        EXPECT_NE(readTrustedManifest(destination).refusal, "");
+    }
+}
+
 TEST(InstallManifest, ReaderRefusesWhatTheWriterDoesNotWrite) {
     // Version 1, as earlier installers wrote it, is still read.
     const std::string header = std::string{kManifestHeaderV1} + "\n";

@@ -284,5 +284,62 @@ TEST_F(UninstallerTest, TwoInstallationsSideBySideUninstallInEitherOrder) {
     }
 }
 
+
+// Each thing is reported before it is made, so that an installation killed
+// between the two leaves nothing the manifest does not name.
+class BeforeRecorder final : public InstallRecorder {
+public:
+    BeforeRecorder(const DesktopMenu& menu, const RegistrationFile& registry) : menu_(menu), registry_(registry) {}
+    void madeDirectory(const std::string& path) override { check("dir " + path, fs::exists(path)); }
+    void startingFile(const std::string& path) override { check("part " + path, fs::exists(path)); }
+    void wroteFile(const std::string& path, std::uint64_t, const std::string&) override { check(path, false); }
+    void madeSharedFile(const std::string& path) override { check("shared " + path, fs::exists(path)); }
+    void madeMenuGroup(std::string_view group) override {
+        check("group", fs::exists(menu_.directoryEntryPath(group)) || fs::exists(menu_.menuFilePath(group)));
+    }
+    void madeMenuItem(std::string_view group, std::string_view item) override {
+        check("item", fs::exists(menu_.itemEntryPath(group, item)));
+    }
+    void setRegistration(std::string_view key, std::string_view, const std::optional<std::string>&) override {
+        check("reg " + std::string{key}, RegistrationFile().value(key) != nullptr);
+    }
+    void madeAssociation(std::string_view className) override {
+        check("assoc", fs::exists(registry_.mimePackagePath(className)) || fs::exists(registry_.openerEntryPath(className)));
+    }
+    void foundExisting(std::string_view, std::string_view) override {}
+    void commitRecords(bool) override {}
+    void holdRecords(bool) override {}
+
+    std::vector<std::string> late;  // what was there already when reported
+    int reports = 0;
+
+private:
+    void check(const std::string& what, bool alreadyThere) {
+        ++reports;
+        if (alreadyThere) late.push_back(what);
+    }
+    const DesktopMenu& menu_;
+    const RegistrationFile& registry_;
+};
+
+TEST_F(UninstallerTest, EachThingIsReportedBeforeItIsMade) {
+    DesktopMenu menu;
+    RegistrationFile registry;
+    BeforeRecorder recorder(menu, registry);
+    menu.setRecorder(&recorder);
+    registry.setRecorder(&recorder);
+    ASSERT_TRUE(menu.start());
+    for (const char* command : {"[CreateGroup(Tools)]", "[AddItem(/opt/x,Plot)]", "[AddItem(/opt/y,Other)]"})
+        EXPECT_TRUE(menu.execute(command));
+    registry.setValue(".dat", "HLX.Data");
+    registry.beginBatch();
+    registry.setValue("HLX.Data\\shell\\open\\command", "/opt/x %1");
+    registry.setValue(".hlx", "HLX.Data");
+    registry.commit();
+    EXPECT_GE(recorder.reports, 10);
+    EXPECT_TRUE(recorder.late.empty()) << ::testing::PrintToString(recorder.late);
+    EXPECT_TRUE(fs::exists(registry.openerEntryPath("HLX.Data")));
+}
+
 }  // namespace
 }  // namespace install
