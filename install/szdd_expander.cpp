@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
+#include <thread>
 
 #include <unistd.h>
 
@@ -72,15 +75,79 @@ private:
     bool atEnd_ = false;
 };
 
+// Writes blocks to a sink on a thread of its own, one block at a time, so
+// that writing (and whatever the sink does with the bytes, such as a
+// checksum) overlaps the decoding of the next block. A block handed over
+// must stay untouched until idle() has returned.
+class BackgroundWriter {
+public:
+    explicit BackgroundWriter(ByteSink& sink) : sink_(sink), thread_([this] { work(); }) {}
+    ~BackgroundWriter() {
+        {
+            std::lock_guard lock(mutex_);
+            stop_ = true;
+        }
+        changed_.notify_all();
+        thread_.join();
+    }
+    BackgroundWriter(const BackgroundWriter&) = delete;
+    BackgroundWriter& operator=(const BackgroundWriter&) = delete;
+
+    // Waits until the block handed over last is written; its status, or
+    // the first failure so far.
+    ExpandStatus idle() {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [this] { return data_ == nullptr; });
+        return status_;
+    }
+    // Hands a block over (after idle()); returns at once.
+    void submit(const std::uint8_t* data, std::size_t size) {
+        {
+            std::lock_guard lock(mutex_);
+            data_ = data;
+            size_ = size;
+        }
+        changed_.notify_all();
+    }
+
+private:
+    void work() {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            changed_.wait(lock, [this] { return stop_ || data_ != nullptr; });
+            if (data_ == nullptr) return;  // stopping with nothing left to write
+            const std::uint8_t* data = data_;
+            const std::size_t size = size_;
+            const bool write = status_ == ExpandStatus::Ok;
+            lock.unlock();
+            const ExpandStatus status = write ? sink_.write(data, size) : ExpandStatus::Ok;
+            lock.lock();
+            if (status_ == ExpandStatus::Ok) status_ = status;
+            data_ = nullptr;
+            changed_.notify_all();
+        }
+    }
+
+    ByteSink& sink_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    const std::uint8_t* data_ = nullptr;
+    std::size_t size_ = 0;
+    bool stop_ = false;
+    ExpandStatus status_ = ExpandStatus::Ok;
+    std::thread thread_;  // last: started once everything above is ready
+};
+
 // The LZSS decoder. Output is built in a buffer whose first 4096 bytes are
 // the last 4096 bytes written (spaces at the start, as the window is filled
 // with spaces), so that a window position turns into a distance back and a
 // match is copied from the output itself.
 class SzddDecoder {
 public:
-    SzddDecoder(InputBuffer& in, ByteSink& sink, std::uint32_t declaredLength)
-        : in_(in), sink_(sink), declared_(declaredLength), remaining_(declaredLength),
+    SzddDecoder(InputBuffer& in, ByteSink& sink, std::uint32_t declaredLength, BackgroundWriter* writer = nullptr)
+        : in_(in), sink_(sink), writer_(writer), declared_(declaredLength), remaining_(declaredLength),
           out_(kWindowSize + kOutputBlock) {
+        if (writer_ != nullptr) spare_.resize(out_.size());
         std::fill(out_.begin(), out_.begin() + kWindowSize, std::uint8_t{' '});
     }
 
@@ -91,7 +158,10 @@ public:
             status == ExpandStatus::Overlong) {
             // What was expanded before a bad end is still written out.
             ExpandStatus flushed = flush();
-            if (status == ExpandStatus::Ok) status = flushed;
+            if (writer_ != nullptr && flushed == ExpandStatus::Ok) flushed = writer_->idle();
+            // A write that failed is what to tell: in the background it may
+            // show only after the decoding has gone on to the end.
+            if (flushed != ExpandStatus::Ok) status = flushed;
         }
         return status;
     }
@@ -222,6 +292,17 @@ private:
 
     ExpandStatus flush() {
         if (at_ == kWindowSize) return ExpandStatus::Ok;
+        if (writer_ != nullptr) {
+            // The spare block is free once the writer is idle; it takes the
+            // window and becomes the one decoded into while this one is written.
+            const ExpandStatus status = writer_->idle();
+            if (status != ExpandStatus::Ok) return status;
+            std::memcpy(spare_.data(), out_.data() + at_ - kWindowSize, kWindowSize);
+            std::swap(out_, spare_);
+            writer_->submit(spare_.data() + kWindowSize, at_ - kWindowSize);
+            at_ = kWindowSize;
+            return ExpandStatus::Ok;
+        }
         ExpandStatus status = sink_.write(out_.data() + kWindowSize, at_ - kWindowSize);
         std::memmove(out_.data(), out_.data() + at_ - kWindowSize, kWindowSize);
         at_ = kWindowSize;
@@ -230,9 +311,11 @@ private:
 
     InputBuffer& in_;
     ByteSink& sink_;
+    BackgroundWriter* writer_;
     std::uint32_t declared_;
     std::uint32_t remaining_;
     std::vector<std::uint8_t> out_;
+    std::vector<std::uint8_t> spare_;  // with a background writer: the block being written
     std::size_t at_ = kWindowSize;
     std::uint32_t windowPos_ = kWindowStart;
     bool overshot_ = false;
@@ -289,11 +372,17 @@ ExpandStatus statusForFormat(SourceFormat format) {
     }
 }
 
-ExpandStatus expand(ByteSource& source, ByteSink& sink, const std::array<std::uint8_t, kSzddHeaderSize>& head) {
+ExpandStatus expand(ByteSource& source, ByteSink& sink, const std::array<std::uint8_t, kSzddHeaderSize>& head,
+                    bool inBackground = false) {
     std::uint32_t declared = static_cast<std::uint32_t>(head[10]) | (static_cast<std::uint32_t>(head[11]) << 8) |
                              (static_cast<std::uint32_t>(head[12]) << 16) |
                              (static_cast<std::uint32_t>(head[13]) << 24);
     InputBuffer in(source);
+    if (inBackground && declared > kOutputBlock) {
+        BackgroundWriter writer(sink);
+        SzddDecoder decoder(in, sink, declared, &writer);
+        return decoder.run();
+    }
     SzddDecoder decoder(in, sink, declared);
     return decoder.run();
 }
@@ -487,7 +576,8 @@ ExpandStatus copyOrExpandFile(int sourceFd, int targetFd, ByteObserver* observer
     std::size_t size = 0;
     SourceFormat format = SourceFormat::Plain;
     if (ExpandStatus s = readHead(source, head, size, format); s != ExpandStatus::Ok) return s;
-    if (format == SourceFormat::Szdd) return expand(source, sink, head);
+    // A large file is written while the next block is expanded.
+    if (format == SourceFormat::Szdd) return expand(source, sink, head, true);
     if (format != SourceFormat::Plain) return statusForFormat(format);
     if (ExpandStatus s = sink.write(head.data(), size); s != ExpandStatus::Ok) return s;
     if (size < kSzddHeaderSize) return ExpandStatus::Ok;  // the whole file was shorter than a header
