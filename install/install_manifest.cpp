@@ -380,6 +380,8 @@ bool InstallManifest::start() {
                 return false;
             }
             token_ = ours.token;
+            // One whose record was lost to a kill gets it now, before more is made.
+            if (!std::filesystem::exists(std::filesystem::symlink_status(tokenFilePath(token_)))) keepRecord("");
             return true;
         }
         const std::string aside = path_ + std::string{kSetAsideSuffix};
@@ -401,43 +403,48 @@ bool InstallManifest::start() {
         token_.clear();
         return false;
     }
-    // The id, then the folders for the record of the installation (made or
-    // shared), then that record itself: each written before it is made.
-    std::string head = std::string{kManifestHeader} + "\n" +
-                       manifestLine({"id", token_, std::to_string(folder.st_dev), std::to_string(folder.st_ino),
-                                     std::to_string(static_cast<long long>(std::time(nullptr)))});
+    keepRecord(std::string{kManifestHeader} + "\n" +
+               manifestLine({"id", token_, std::to_string(folder.st_dev), std::to_string(folder.st_ino),
+                             std::to_string(static_cast<long long>(std::time(nullptr)))}));
+    return true;
+}
+
+// Writes head, the folders for the record of the installation (made or
+// shared) and the records waiting, then makes those folders and the record:
+// each written before it is made.
+void InstallManifest::keepRecord(const std::string& head) {
+    std::string text = head;
     const std::string installs = installsFolder();
     const std::vector<std::string> missing = missingFolderLevels(installs);
-    for (const std::string& level : missing) head += manifestLine({"dir", level});
+    for (const std::string& level : missing) text += manifestLine({"dir", level});
     std::vector<std::string> shared;  // deepest first here, written top first
     for (std::filesystem::path level = installs; level.has_relative_path(); level = level.parent_path()) {
         if (std::find(missing.begin(), missing.end(), level.string()) == missing.end() &&
-            others().claimant("dir", level.string()) != nullptr)
+            others().claimant("dir", level.string()) != nullptr && !shared_.contains("dir\t" + level.string()))
             shared.push_back(level.string());
         if (level.string() == platform::userDataFolder()) break;
     }
     for (auto it = shared.rbegin(); it != shared.rend(); ++it) {
-        head += manifestLine({"dir", *it});
+        text += manifestLine({"dir", *it});
         shared_.insert("dir\t" + *it);
     }
     // The records waiting go out with the head, so that a run killed before
     // the record of the installation exists leaves a manifest that the
     // uninstall may still follow (see tokenlessButHarmless).
-    head += pending_;
-    if (!writeOut(head)) return true;  // what could be written stays; the rest goes with the next records
+    text += pending_;
+    if (!writeOut(text)) return;  // what could be written stays; the rest goes with the next records
     pending_.clear();
     for (const std::string& level : missing)
-        if (::mkdir(level.c_str(), 0700) != 0 && errno != EEXIST) return true;
+        if (::mkdir(level.c_str(), 0700) != 0 && errno != EEXIST) return;
     const int tokenFd = ::open(tokenFilePath(token_).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
                                0600);
     if (tokenFd >= 0) {
-        const std::string text = tokenFileText(destination_);
-        const bool written = ::write(tokenFd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+        const std::string record = tokenFileText(destination_);
+        const bool written = ::write(tokenFd, record.data(), record.size()) == static_cast<ssize_t>(record.size());
         ::fdatasync(tokenFd);
         ::close(tokenFd);
         if (!written) ::unlink(tokenFilePath(token_).c_str());
     }
-    return true;
 }
 
 void InstallManifest::flush() {

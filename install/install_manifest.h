@@ -158,6 +158,7 @@ private:
     void add(const std::vector<std::string>& fields);
     void flush();
     bool start();
+    void keepRecord(const std::string& head);
     bool writeOut(const std::string& text);
     const OtherInstallations& others();
 

@@ -196,6 +196,16 @@ TEST(InstallManifest, WithoutItsTokenOnlyAHarmlessManifestIsFollowed) {
         root.write("dest/" + std::string{kManifestName}, text + extra);
         EXPECT_NE(readTrustedManifest(destination).refusal, "");
     }
+
+    // An installation into the folder continues it and keeps the record again.
+    root.write("dest/" + std::string{kManifestName}, text);
+    {
+        InstallManifest manifest(manifestPath(destination));
+        manifest.madeMenuGroup("Tools");
+    }
+    EXPECT_TRUE(fs::exists(installsFolder() + "/" + trusted.token));
+    EXPECT_EQ(readTrustedManifest(destination).refusal, "");
+    EXPECT_TRUE(readText(manifestPath(destination)).ends_with("group\tTools\n"));
 }
 
 TEST(InstallManifest, ReaderRefusesWhatTheWriterDoesNotWrite) {
