@@ -187,10 +187,11 @@ private:
             if (bitsLeft == 0) {
                 if (in_.available() < kMaxGroupInput && !in_.fill(kMaxGroupInput)) return ExpandStatus::ReadError;
                 if (in_.available() >= kMaxGroupInput && remaining_ >= kMaxGroupOutput) {
-                    if (out_.size() - at_ < kMaxGroupOutput) {
+                    // Room for a whole group and the surplus of its last fixed-size copy.
+                    if (out_.size() - at_ < kMaxGroupOutput + kMaxMatch) {
                         if (ExpandStatus s = flush(); s != ExpandStatus::Ok) return s;
                     }
-                    decodeGroup();
+                    decodeGroups();
                     continue;
                 }
                 std::uint8_t byte;
@@ -208,41 +209,49 @@ private:
         return ExpandStatus::Ok;
     }
 
-    // One control byte and its eight tokens, when the input holds all of
-    // them and neither the output block nor the declared length can run out.
-    // Works on local copies: stores through a byte pointer may alias any
-    // member, which would force the compiler to reload them per byte.
-    void decodeGroup() {
+    // Whole groups (a control byte and its eight tokens) for as long as the
+    // input holds one, the output block has room for one and the declared
+    // length cannot run out inside one. Works on local copies: stores
+    // through a byte pointer may alias any member, which would force the
+    // compiler to reload them per byte.
+    void decodeGroups() {
         const std::uint8_t* ip = in_.cursor();
+        const std::uint8_t* const inLast = ip + in_.available() - kMaxGroupInput;
         std::uint8_t* const out = out_.data();
+        const std::size_t outLast = out_.size() - kMaxGroupOutput - kMaxMatch;
         std::size_t at = at_;
         std::uint32_t windowPos = windowPos_;
-        std::uint32_t control = *ip++;
-        for (int bit = 0; bit < 8; ++bit, control >>= 1) {
-            if (control & 1) {
-                out[at++] = *ip++;
-                ++windowPos;
-                continue;
+        std::uint32_t remaining = remaining_;
+        do {
+            const std::size_t groupStart = at;
+            std::uint32_t control = *ip++;
+            for (int bit = 0; bit < 8; ++bit, control >>= 1) {
+                if (control & 1) {
+                    out[at++] = *ip++;
+                    ++windowPos;
+                    continue;
+                }
+                std::uint32_t b1 = ip[0];
+                std::uint32_t b2 = ip[1];
+                ip += 2;
+                std::uint32_t pos = b1 | ((b2 & 0xF0) << 4);
+                std::uint32_t length = (b2 & 0x0F) + 3;
+                std::size_t distance = distanceBetween(windowPos, pos);
+                const std::uint8_t* from = out + at - distance;
+                if (distance >= kMaxMatch) {
+                    // No overlap: copy a fixed 18 bytes; the surplus lies beyond
+                    // the output and is overwritten before anything reads it.
+                    std::memcpy(out + at, from, kMaxMatch);
+                } else {
+                    for (std::uint32_t k = 0; k < length; ++k) out[at + k] = from[k];
+                }
+                at += length;
+                windowPos += length;
             }
-            std::uint32_t b1 = ip[0];
-            std::uint32_t b2 = ip[1];
-            ip += 2;
-            std::uint32_t pos = b1 | ((b2 & 0xF0) << 4);
-            std::uint32_t length = (b2 & 0x0F) + 3;
-            std::size_t distance = distanceBetween(windowPos, pos);
-            const std::uint8_t* from = out + at - distance;
-            if (distance >= kMaxMatch) {
-                // No overlap: copy a fixed 18 bytes; the surplus lies beyond
-                // the output and is overwritten before anything reads it.
-                std::memcpy(out + at, from, kMaxMatch);
-            } else {
-                for (std::uint32_t k = 0; k < length; ++k) out[at + k] = from[k];
-            }
-            at += length;
-            windowPos += length;
-        }
+            remaining -= static_cast<std::uint32_t>(at - groupStart);
+        } while (ip <= inLast && at <= outLast && remaining >= kMaxGroupOutput);
         in_.cursor() = ip;
-        remaining_ -= static_cast<std::uint32_t>(at - at_);
+        remaining_ = remaining;
         at_ = at;
         windowPos_ = windowPos;
     }
