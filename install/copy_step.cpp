@@ -154,6 +154,8 @@ bool CopyStep::makeDirectory(std::string_view text) {
             stopBox(formatString1(kStrCannotCreateDirectory, path));
             return false;
         }
+        // The destination's manifest can start as soon as the folder is there.
+        if (recorder_ != nullptr) recorder_->commitRecords(false);
     }
     if (::access(path.c_str(), R_OK | W_OK) != 0) {
         stopBox(formatString1(kStrCannotAccessDirectory, path));
