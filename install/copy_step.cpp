@@ -44,7 +44,9 @@ int openTargetFolder(const std::string& destination, const std::string& target, 
     leaf = slash == std::string::npos ? target : target.substr(slash + 1);
     if (leaf.empty() || leaf == "." || leaf == "..") return -1;
     const std::string prefix = destination.ends_with('/') ? destination : destination + "/";
-    if (destination.empty() || !target.starts_with(prefix)) {
+    // A path that climbs out with ".." is outside the destination, whatever it starts with.
+    const bool climbs = target.find("/../") != std::string::npos;
+    if (destination.empty() || !target.starts_with(prefix) || climbs) {
         const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
         return ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     }
@@ -53,7 +55,7 @@ int openTargetFolder(const std::string& destination, const std::string& target, 
     for (std::size_t next; fd >= 0 && (next = rest.find('/')) != std::string_view::npos; rest.remove_prefix(next + 1)) {
         const std::string part{rest.substr(0, next)};
         if (part.empty() || part == ".") continue;
-        const int child = part == ".." ? -1 : ::openat(fd, part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        const int child = ::openat(fd, part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         ::close(fd);
         fd = child;
     }
