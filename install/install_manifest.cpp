@@ -240,8 +240,13 @@ TrustedManifest readTrustedManifest(const std::string& destination) {
                                 std::to_string(folder.st_ino) == id.fields[2];
         const auto named = tokenFileDestination(id.fields[0]);
         const bool recorded = named && *named == normalFolder(destination);
-        const bool missing = !named && !std::filesystem::exists(
-                                           std::filesystem::symlink_status(tokenFilePath(id.fields[0])));
+        // Missing, or empty: a kill between making the record and writing it.
+        std::error_code error;
+        const auto tokenStatus = std::filesystem::symlink_status(tokenFilePath(id.fields[0]), error);
+        const bool missing =
+            !named && (!std::filesystem::exists(tokenStatus) ||
+                       (std::filesystem::is_regular_file(tokenStatus) &&
+                        std::filesystem::file_size(tokenFilePath(id.fields[0]), error) == 0 && !error));
         if (!sameFolder || !(recorded || (missing && tokenlessButHarmless(*records, destination)))) {
             result.refusal = notOurs;
             return result;
@@ -403,9 +408,15 @@ bool InstallManifest::start() {
         token_.clear();
         return false;
     }
-    keepRecord(std::string{kManifestHeader} + "\n" +
-               manifestLine({"id", token_, std::to_string(folder.st_dev), std::to_string(folder.st_ino),
-                             std::to_string(static_cast<long long>(std::time(nullptr)))}));
+    // The id and the records waiting (the folder itself among them) go out
+    // at once, so that a kill from here on leaves a manifest naming the
+    // folder; the record of the installation follows.
+    const std::string head = std::string{kManifestHeader} + "\n" +
+                             manifestLine({"id", token_, std::to_string(folder.st_dev), std::to_string(folder.st_ino),
+                                           std::to_string(static_cast<long long>(std::time(nullptr)))}) +
+                             pending_;
+    if (writeOut(head)) pending_.clear();
+    keepRecord("");
     return true;
 }
 
@@ -436,15 +447,27 @@ void InstallManifest::keepRecord(const std::string& head) {
     pending_.clear();
     for (const std::string& level : missing)
         if (::mkdir(level.c_str(), 0700) != 0 && errno != EEXIST) return;
-    const int tokenFd = ::open(tokenFilePath(token_).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
-                               0600);
-    if (tokenFd >= 0) {
-        const std::string record = tokenFileText(destination_);
-        const bool written = ::write(tokenFd, record.data(), record.size()) == static_cast<ssize_t>(record.size());
-        ::fdatasync(tokenFd);
-        ::close(tokenFd);
-        if (!written) ::unlink(tokenFilePath(token_).c_str());
+    // Written whole before it gets its name (an unnamed file where the file
+    // system allows, else one that is removed again if it cannot be
+    // written), so that a kill never leaves half a record.
+    const std::string record = tokenFileText(destination_);
+    const std::string path = tokenFilePath(token_);
+    const auto writeAll = [&](int fd) {
+        const bool written = ::write(fd, record.data(), record.size()) == static_cast<ssize_t>(record.size());
+        return ::fdatasync(fd) == 0 && written;
+    };
+    int fd = ::open(installs.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+        const std::string unnamed = "/proc/self/fd/" + std::to_string(fd);
+        const bool named = writeAll(fd) && ::linkat(AT_FDCWD, unnamed.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0;
+        ::close(fd);
+        if (named) return;
     }
+    fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) return;
+    const bool written = writeAll(fd);
+    ::close(fd);
+    if (!written) ::unlink(path.c_str());
 }
 
 void InstallManifest::flush() {

@@ -84,12 +84,14 @@ def main():
                 os.rename(path + "_", path[:-1] + "_")
                 os.unlink(path)
         dest = os.path.join(box.root, "dest")
-        # How long a whole run takes, to spread the kills over it.
-        box.fresh_home()
-        start = time.perf_counter()
-        box.run("--unattended", "--dir", dest)
-        whole = time.perf_counter() - start
-        box.run("--uninstall", dest, "--unattended")
+        # How long a whole run takes (the longest of three), to spread the kills over it.
+        whole = 0.0
+        for _ in range(3):
+            box.fresh_home()
+            start = time.perf_counter()
+            box.run("--unattended", "--dir", dest)
+            whole = max(whole, time.perf_counter() - start)
+            box.run("--uninstall", dest, "--unattended")
         stray_total, runs_with_strays, refused = 0, 0, 0
         for run in range(RUNS):
             home = box.fresh_home()
