@@ -400,22 +400,39 @@ bool InstallManifest::start() {
                        "to " + aside + " and is not used. This installation starts a manifest of its own.");
     }
     token_ = randomToken();
-    fd_ = token_.empty() ? -1
-                         : ::open(path_.c_str(),
-                                  O_WRONLY | O_CREAT | O_EXCL | O_APPEND | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
-    if (fd_ < 0) {
+    if (token_.empty()) {
         givenUp_ = true;
-        token_.clear();
         return false;
     }
-    // The id and the records waiting (the folder itself among them) go out
-    // at once, so that a kill from here on leaves a manifest naming the
-    // folder; the record of the installation follows.
+    // The id and the records waiting (the folder itself among them) are in
+    // the manifest from the moment it has its name: written to an unnamed
+    // file first where the file system allows, so that a kill never leaves
+    // an empty one. The record of the installation follows.
     const std::string head = std::string{kManifestHeader} + "\n" +
                              manifestLine({"id", token_, std::to_string(folder.st_dev), std::to_string(folder.st_ino),
                                            std::to_string(static_cast<long long>(std::time(nullptr)))}) +
                              pending_;
-    if (writeOut(head)) pending_.clear();
+    fd_ = ::open(destination_.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0644);
+    if (fd_ >= 0) {
+        const std::string unnamed = "/proc/self/fd/" + std::to_string(fd_);
+        if (!writeOut(head) ||
+            ::linkat(AT_FDCWD, unnamed.c_str(), AT_FDCWD, path_.c_str(), AT_SYMLINK_FOLLOW) != 0) {
+            ::close(fd_);
+            fd_ = -1;
+        } else {
+            pending_.clear();
+            ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) | O_APPEND);
+        }
+    }
+    if (fd_ < 0) {
+        fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_APPEND | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
+        if (fd_ < 0) {
+            givenUp_ = true;
+            token_.clear();
+            return false;
+        }
+        if (writeOut(head)) pending_.clear();
+    }
     keepRecord("");
     return true;
 }
