@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "install/content_hash.h"
 #include "install/install_strings.h"
 #include "install/szdd_expander.h"
 
@@ -33,27 +34,48 @@ int openSource(const std::string& path, struct stat& info) {
     return fd;
 }
 
-// Opens the target for writing, creating it or cutting it to zero length.
-// The cut comes only after checking that the target is a regular file other
-// than the source, so that copying a file onto itself cannot empty it.
-int openTarget(const std::string& path, const struct stat& source) {
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666);
-    if (fd < 0) return -1;
-    struct stat info {};
-    bool usable = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
-                  !(info.st_dev == source.st_dev && info.st_ino == source.st_ino) && ::ftruncate(fd, 0) == 0;
-    if (!usable) {
-        ::close(fd);
-        return -1;
+// The folder a target goes into, open, and the target's name in it. A
+// target inside the destination is reached from the destination one level
+// at a time without following a link, so that a link planted there (or a
+// folder swapped for one) cannot send the copy elsewhere; a target outside
+// it (the script may name any path) takes its folder as the system finds it.
+int openTargetFolder(const std::string& destination, const std::string& target, std::string& leaf) {
+    const std::size_t slash = target.rfind('/');
+    leaf = slash == std::string::npos ? target : target.substr(slash + 1);
+    if (leaf.empty() || leaf == "." || leaf == "..") return -1;
+    const std::string prefix = destination.ends_with('/') ? destination : destination + "/";
+    // A path that climbs out with ".." is outside the destination, whatever it starts with.
+    const bool climbs = target.find("/../") != std::string::npos;
+    if (destination.empty() || !target.starts_with(prefix) || climbs) {
+        const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
+        return ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     }
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    // The source's permission bits make an installed program executable; the
-    // owner keeps write permission so that a read-only medium does not leave
-    // files that a second installation could not replace. A file system that
-    // keeps no permissions is no reason to fail the copy.
-    (void)::fchmod(fd, (source.st_mode & 0777) | S_IWUSR);
+    int fd = ::open(destination.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    std::string_view rest = std::string_view{target}.substr(prefix.size());
+    for (std::size_t next; fd >= 0 && (next = rest.find('/')) != std::string_view::npos; rest.remove_prefix(next + 1)) {
+        const std::string part{rest.substr(0, next)};
+        if (part.empty() || part == ".") continue;
+        const int child = ::openat(fd, part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        ::close(fd);
+        fd = child;
+    }
     return fd;
 }
+
+// A name for the copy in progress beside the target, not in use.
+std::string temporaryName(const std::string& leaf) {
+    static unsigned counter = 0;
+    char suffix[48];
+    std::snprintf(suffix, sizeof suffix, ".heliox-part-%ld-%u", static_cast<long>(::getpid()), ++counter);
+    return "." + leaf.substr(0, 200) + suffix;
+}
+
+// Checksums the bytes on their way to the target.
+class Checksum final : public ByteObserver {
+public:
+    void wrote(const std::uint8_t* data, std::size_t size) override { hash.add(data, size); }
+    ContentHash hash;
+};
 
 }  // namespace
 
@@ -128,11 +150,14 @@ bool CopyStep::makeDirectory(std::string_view text) {
     std::string path(text);
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0) {
+        // Recorded first: a run killed just after the mkdir still names it.
+        if (recorder_ != nullptr) recorder_->madeDirectory(path);
         if (::mkdir(path.c_str(), 0777) != 0) {
             stopBox(formatString1(kStrCannotCreateDirectory, path));
             return false;
         }
-        if (recorder_ != nullptr) recorder_->madeDirectory(path);
+        // The destination's manifest can start as soon as the folder is there.
+        if (recorder_ != nullptr) recorder_->commitRecords(false);
     }
     if (::access(path.c_str(), R_OK | W_OK) != 0) {
         stopBox(formatString1(kStrCannotAccessDirectory, path));
@@ -150,22 +175,59 @@ bool CopyStep::copyOneFile(const std::string& source, const std::string& target)
         if (stopBox(prompt, platform::MB_OKCANCEL) != platform::IDOK) return false;
         sourceFd = openSource(source, sourceInfo);
     }
-
-    int targetFd = openTarget(target, sourceInfo);
-    if (targetFd < 0) {
+    const auto cannotCreate = [&](int folderFd) {
+        if (folderFd >= 0) ::close(folderFd);
         ::close(sourceFd);
         stopBox(formatString1(kStrCannotCreateFile, target));
         return false;
-    }
+    };
 
-    ExpandStatus status = copyOrExpandFile(sourceFd, targetFd);
+    // The copy goes to a new file beside the target and is renamed over it
+    // once written: a link at the target is replaced, not written through,
+    // and no file but our own ever has its contents or mode changed. The
+    // source itself, a folder or a device in the target's place are refused.
+    std::string leaf;
+    const int folderFd = openTargetFolder(app_.destination, target, leaf);
+    if (folderFd < 0) return cannotCreate(folderFd);
+    struct stat existing {};
+    if (::fstatat(folderFd, leaf.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0 &&
+        ((!S_ISREG(existing.st_mode) && !S_ISLNK(existing.st_mode)) ||
+         (existing.st_dev == sourceInfo.st_dev && existing.st_ino == sourceInfo.st_ino)))
+        return cannotCreate(folderFd);
+    const std::string temporary = temporaryName(leaf);
+    const std::string folderPath = target.substr(0, target.size() - leaf.size());
+    // Recorded before it is made, so that a run killed now leaves nothing unnamed.
+    if (recorder_ != nullptr) recorder_->startingFile(folderPath + temporary);
+    if (recorder_ != nullptr) recorder_->commitRecords(false);
+    const int targetFd =
+        ::openat(folderFd, temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (targetFd < 0) return cannotCreate(folderFd);
+    // The source's permission bits make an installed program executable; the
+    // owner keeps write permission so that a read-only medium does not leave
+    // files that a second installation could not replace. A file system that
+    // keeps no permissions is no reason to fail the copy.
+    (void)::fchmod(targetFd, (sourceInfo.st_mode & 0777) | S_IWUSR);
+
+    Checksum checksum;
+    ExpandStatus status = copyOrExpandFile(sourceFd, targetFd, &checksum);
     ::close(sourceFd);
     // Some file systems report a failed write only when the file is closed.
     if (::close(targetFd) != 0 && status == ExpandStatus::Ok && errno != EINTR) {
         status = (errno == ENOSPC || errno == EDQUOT) ? ExpandStatus::DiskFull : ExpandStatus::WriteError;
     }
-    // Written, whole or in part: either way it is ours to undo.
-    if (recorder_ != nullptr) recorder_->wroteFile(target);
+    // Written, whole or in part: either way it is ours to undo. The record
+    // is on the disk before the file takes the target's name.
+    if (recorder_ != nullptr) {
+        recorder_->wroteFile(target, checksum.hash.size(), checksum.hash.hexDigest());
+        recorder_->commitRecords(true);
+    }
+    const bool renamed = ::renameat(folderFd, temporary.c_str(), folderFd, leaf.c_str()) == 0;
+    if (!renamed) ::unlinkat(folderFd, temporary.c_str(), 0);
+    ::close(folderFd);
+    if (!renamed) {
+        stopBox(formatString1(kStrCannotCreateFile, target));
+        return false;
+    }
 
     if (status == ExpandStatus::Ok) return true;
     stopBox(formatString1(status == ExpandStatus::DiskFull ? kStrInsufficientSpace : kStrErrorWriting, target));

@@ -121,11 +121,17 @@ public:
     // Copies source to target, expanding an SZDD source. A source that cannot
     // be opened as a regular file (missing, unreadable, a directory) brings
     // "Insert disk %d." with currentDisk and OK and Cancel: OK tries again,
-    // as often as asked; Cancel fails without a further message. The target
-    // is created or cut to zero length ("Cannot create %1!" when it cannot be,
-    // or when it is the source itself) and gets the source's permission bits.
-    // A full disk gives "Insufficient space to write %1!", any other copy
-    // error "Error writing %1!"; the partly written target then stays.
+    // as often as asked; Cancel fails without a further message. The copy
+    // goes to a temporary file beside the target, with the source's
+    // permission bits, and is renamed over the target once written, so a
+    // link at the target is replaced rather than written through. "Cannot
+    // create %1!" when that cannot be done, when the target is the source
+    // itself or a folder or device, or when a folder on the way inside the
+    // destination is a link (those are never followed). A full disk gives
+    // "Insufficient space to write %1!", any other copy error (a damaged
+    // compressed file too) "Error writing %1!"; the partly written target
+    // then stays. The recorder hears of the temporary file before it is
+    // made and of the target (with its checksum) before it is renamed.
     bool copyOneFile(const std::string& source, const std::string& target);
 
     // Where to report each directory made and each file written (complete or

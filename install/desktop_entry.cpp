@@ -1,15 +1,19 @@
 #include "install/desktop_entry.h"
 
+#include <fcntl.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 
 #include "install/percent_encoding.h"
-#include "platform/process.h"
 #include "platform/safe_file.h"
 #include "platform/user_folders.h"
 
@@ -166,32 +170,105 @@ std::string xmlEscaped(std::string_view text) {
     return out;
 }
 
-bool makeFolders(const std::string& path, InstallRecorder* recorder) {
+std::vector<std::string> missingFolderLevels(const std::string& path) {
+    std::vector<std::string> missing;
     std::error_code error;
-    if (std::filesystem::is_directory(path, error)) return true;
-    const std::filesystem::path target{path};
     std::filesystem::path level;
-    for (const auto& part : target) {
+    for (const auto& part : std::filesystem::path{path}) {
         level /= part;
         if (part.empty() || std::filesystem::is_directory(level, error)) continue;
-        if (::mkdir(level.c_str(), 0777) != 0) {
-            if (errno == EEXIST) continue;  // made meanwhile by someone else
-            return false;
+        missing.push_back(level.string());
+    }
+    return missing;
+}
+
+bool makeFolders(const std::string& path, InstallRecorder* recorder) {
+    std::error_code error;
+    const std::vector<std::string> missing = missingFolderLevels(path);
+    if (recorder != nullptr) {
+        // Only the folders the desktop files need are shared, not the home above them.
+        // Top first, as made folders are reported, so that undoing goes deepest first.
+        const std::filesystem::path home = platform::homeFolder();
+        std::vector<std::string> existing;
+        for (std::filesystem::path level = path; level.has_relative_path() && level != home;
+             level = level.parent_path()) {
+            if (std::find(missing.begin(), missing.end(), level.string()) == missing.end())
+                existing.push_back(level.string());
         }
-        if (recorder != nullptr) recorder->madeDirectory(level.string());
+        for (auto it = existing.rbegin(); it != existing.rend(); ++it) recorder->foundExisting("dir", *it);
+    }
+    for (const std::string& level : missing) {
+        if (recorder != nullptr) recorder->madeDirectory(level);
+        if (::mkdir(level.c_str(), 0777) != 0 && errno != EEXIST) return false;  // EEXIST: made meanwhile
     }
     return std::filesystem::is_directory(path, error);
+}
+
+std::string temporarySibling(const std::string& path) {
+    const std::filesystem::path file{path};
+    return (file.parent_path() / ("." + file.filename().string() + ".heliox-tmp")).string();
+}
+
+bool removeDesktopFile(const std::string& path) {
+    ::unlink(temporarySibling(path).c_str());
+    return ::unlink(path.c_str()) == 0;
 }
 
 bool writeFileIfChanged(const std::string& path, std::string_view contents, bool* changed) {
     if (changed != nullptr) *changed = false;
     std::string existing;
     if (platform::readWholeFile(path, existing) && existing == contents) return true;
-    if (!platform::writeFileSafely(path, contents)) return false;
+    const std::string temporary = temporarySibling(path);
+    ::unlink(temporary.c_str());  // left by a run that was killed
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0) return false;
+    // A file replaced keeps its permission bits (a list the user keeps private stays so).
+    struct stat old {};
+    if (::lstat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode)) (void)::fchmod(fd, old.st_mode & 07777);
+    bool good = true;
+    for (std::size_t done = 0; good && done < contents.size();) {
+        const ssize_t n = ::write(fd, contents.data() + done, contents.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        good = n > 0;
+        if (good) done += static_cast<std::size_t>(n);
+    }
+    good = ::fsync(fd) == 0 && good;
+    good = ::close(fd) == 0 && good;
+    if (!good || ::rename(temporary.c_str(), path.c_str()) != 0) {
+        ::unlink(temporary.c_str());
+        return false;
+    }
     if (changed != nullptr) *changed = true;
     return true;
 }
 
-bool runTool(const std::vector<std::string>& arguments) { return platform::runProgram(arguments); }
+bool runTool(const std::vector<std::string>& arguments) {
+    if (arguments.empty()) return false;
+    std::vector<char*> argv;
+    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    const pid_t parent = ::getpid();
+    const pid_t child = ::fork();
+    if (child < 0) return false;
+    if (child == 0) {
+        // The tool writes into folders that an uninstall takes apart: it must
+        // not go on writing there after the installation was killed.
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != parent) ::_exit(127);
+        const int null = ::open("/dev/null", O_RDWR);
+        if (null >= 0) {
+            ::dup2(null, 0);
+            ::dup2(null, 1);
+            ::dup2(null, 2);
+        }
+        ::execvp(argv[0], argv.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0) {
+        if (errno != EINTR) return false;
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
 
 }  // namespace install

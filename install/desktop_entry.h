@@ -59,17 +59,32 @@ std::string execValue(const std::vector<std::string>& words, bool fileArgument =
 // Text made safe inside XML character data and attribute values.
 std::string xmlEscaped(std::string_view text);
 
+// The levels of path, top first, that are not folders yet.
+std::vector<std::string> missingFolderLevels(const std::string& path);
+
 // Creates a folder and any missing folders above it, telling the recorder
-// (when there is one) of each it created, top first. True when path is a
-// folder afterwards.
+// (when there is one) of each just before it is created, top first, and of
+// each level that was there already (foundExisting), so that it can take a
+// share in folders another installation made. True when path is a folder
+// afterwards.
 bool makeFolders(const std::string& path, InstallRecorder* recorder);
 
 // Writes a file only when its contents differ from what is there; true
 // when the file now holds contents. *changed tells whether it was written.
+// The new contents go to temporarySibling(path) first, synced, and are
+// renamed over path: a link at path is replaced, never written through, and
+// a run killed half-way leaves only that one temporary name, which the
+// uninstall removes with the file.
 bool writeFileIfChanged(const std::string& path, std::string_view contents, bool* changed = nullptr);
+// ".NAME.heliox-tmp" beside the file NAME.
+std::string temporarySibling(const std::string& path);
+// Removes a desktop file of ours and its temporary sibling (a link is
+// removed, not followed); true when the file was there.
+bool removeDesktopFile(const std::string& path);
 
 // Runs a program found on PATH with these arguments (no shell), its output
-// discarded, and waits for it; true when it ran and exited with 0.
+// discarded, and waits for it; true when it ran and exited with 0. The
+// program is killed if the installer dies first.
 bool runTool(const std::vector<std::string>& arguments);
 
 }  // namespace install

@@ -61,10 +61,7 @@ bool exists(const std::string& path) {
     return std::filesystem::exists(path, error);
 }
 
-bool removeFile(const std::string& path) {
-    std::error_code error;
-    return std::filesystem::remove(path, error);
-}
+bool removeFile(const std::string& path) { return removeDesktopFile(path); }
 
 }  // namespace
 
@@ -122,8 +119,11 @@ bool DesktopMenu::createGroup(std::string_view group) {
     const std::string entry =
         "[Desktop Entry]\nType=Directory\nName=" + desktopStringValue(platform::utf8FromAnsi(group)) + "\n";
     const bool isNew = !exists(directoryEntryPath(group));
+    if (recorder_ != nullptr) {
+        if (isNew) recorder_->madeMenuGroup(group);
+        else recorder_->foundExisting("group", group);
+    }
     if (!writeFileIfChanged(directoryEntryPath(group), entry)) return false;
-    if (isNew && recorder_ != nullptr) recorder_->madeMenuGroup(group);
     if (!writeMenuFile(group)) return false;
     currentGroup_ = std::string{group};
     return true;
@@ -172,8 +172,8 @@ bool DesktopMenu::addItem(std::string_view arguments) {
                         "\nExec=" + exec + "\n";
     if (!iconPath.empty()) entry += "Icon=" + desktopStringValue(iconPath) + "\n";
     if (!workDir.empty()) entry += "Path=" + desktopStringValue(workDir) + "\n";
-    if (!writeFileIfChanged(itemEntryPath(*currentGroup_, itemName), entry)) return false;
     if (recorder_ != nullptr) recorder_->madeMenuItem(*currentGroup_, itemName);
+    if (!writeFileIfChanged(itemEntryPath(*currentGroup_, itemName), entry)) return false;
     return writeMenuFile(*currentGroup_);
 }
 
@@ -190,7 +190,12 @@ bool DesktopMenu::removeItem(std::string_view group, std::string_view item) {
 }
 
 DesktopMenu::GroupRemoval DesktopMenu::removeGroupIfEmpty(std::string_view group) {
-    if (!exists(directoryEntryPath(group)) && !exists(menuFilePath(group))) return GroupRemoval::AlreadyGone;
+    if (!exists(directoryEntryPath(group)) && !exists(menuFilePath(group))) {
+        // What a run killed before the group's files were in place may have left.
+        removeFile(directoryEntryPath(group));
+        removeFile(menuFilePath(group));
+        return GroupRemoval::AlreadyGone;
+    }
     if (!entryFileNames(group).empty()) return GroupRemoval::NotEmpty;
     return deleteGroup(group) ? GroupRemoval::Removed : GroupRemoval::AlreadyGone;
 }

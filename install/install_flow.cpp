@@ -167,6 +167,9 @@ bool InstallFlow::runInstallation() {
         // Everything the installation makes goes into the manifest as it is
         // made, so that a failed or cancelled run can be undone as well.
         InstallManifest manifest(manifestPath(app_.destination));
+        manifest.setNotice([this](const std::string& text) {
+            s_.boxes.show(text, app_.messageBoxTitle, platform::MB_ICONEXCLAMATION);
+        });
         struct Recording {
             FlowServices& s;
             Recording(FlowServices& services, InstallRecorder* recorder) : s(services) {
@@ -184,7 +187,10 @@ bool InstallFlow::runInstallation() {
             s_.ui.failed();
             return false;
         }
+        // One write of the registrations for all of them.
+        s_.registry.beginBatch();
         registerFileTypes(app_, s_.registry);
+        s_.registry.commit();
         updateProgramManager(app_, s_.programManager, s_.boxes);
     }
     showReadMe();

@@ -60,11 +60,6 @@ bool exists(const std::string& path) {
     return std::filesystem::exists(std::filesystem::symlink_status(path, error));
 }
 
-bool removeFile(const std::string& path) {
-    std::error_code error;
-    return std::filesystem::remove(path, error);
-}
-
 }  // namespace
 
 RegistrationFile::RegistrationFile(DesktopFolders folders) : folders_(std::move(folders)) {
@@ -78,8 +73,10 @@ RegistrationFile::RegistrationFile(DesktopFolders folders) : folders_(std::move(
         start = end + 1;
         const std::size_t equals = line.find('=');
         if (equals == std::string_view::npos) continue;
-        pairs_.emplace_back(percentDecodedLeniently(line.substr(0, equals)),
-                            percentDecodedLeniently(line.substr(equals + 1)));
+        std::string key = percentDecodedLeniently(line.substr(0, equals));
+        // A key twice in a hand-edited file: the first is the one found.
+        index_.try_emplace(lowerCased(key), pairs_.size());
+        pairs_.emplace_back(std::move(key), percentDecodedLeniently(line.substr(equals + 1)));
     }
 }
 
@@ -87,51 +84,96 @@ std::string RegistrationFile::pairsFilePath() const {
     return folders_.configHome + "/heliox-install/registrations.list";
 }
 
-const std::string* RegistrationFile::find(std::string_view keyName) const {
+std::vector<std::pair<std::string, std::string>> RegistrationFile::pairs() const {
+    std::vector<std::pair<std::string, std::string>> out;
     for (const auto& [key, value] : pairs_)
-        if (equalsIgnoringCase(key, keyName)) return &value;
-    return nullptr;
+        if (value) out.emplace_back(key, *value);
+    return out;
+}
+
+const std::string* RegistrationFile::find(std::string_view keyName) const {
+    const auto at = index_.find(lowerCased(keyName));
+    if (at == index_.end() || !pairs_[at->second].second) return nullptr;
+    return &*pairs_[at->second].second;
+}
+
+void RegistrationFile::erase(std::string_view keyName) {
+    const auto at = index_.find(lowerCased(keyName));
+    if (at == index_.end()) return;
+    pairs_[at->second].second.reset();
+    index_.erase(at);
 }
 
 bool RegistrationFile::setValue(std::string_view keyName, std::string_view value) {
-    bool replaced = false;
-    for (auto& [key, old] : pairs_) {
-        if (equalsIgnoringCase(key, keyName)) {
-            if (recorder_ != nullptr) recorder_->setRegistration(key, value, old);
-            old = value;
-            replaced = true;
-            break;
-        }
-    }
-    if (!replaced) {
+    const std::string lowered = lowerCased(keyName);
+    const auto at = index_.find(lowered);
+    if (at != index_.end()) {
+        auto& [key, old] = pairs_[at->second];
+        if (recorder_ != nullptr) recorder_->setRegistration(key, value, old);
+        old = std::string{value};
+    } else {
         if (recorder_ != nullptr) recorder_->setRegistration(keyName, value, std::nullopt);
+        index_.emplace(lowered, pairs_.size());
         pairs_.emplace_back(std::string{keyName}, std::string{value});
     }
+    if (batch_) {
+        changedInBatch_ = true;
+        return true;
+    }
+    return store();
+}
+
+void RegistrationFile::beginBatch() {
+    batch_ = true;
+    if (recorder_ != nullptr) recorder_->holdRecords(true);
+}
+
+bool RegistrationFile::commit() {
+    if (!batch_) return true;
+    batch_ = false;
+    if (recorder_ != nullptr) recorder_->holdRecords(false);
+    if (!changedInBatch_) return true;  // nothing set: no file is written, as before
+    changedInBatch_ = false;
+    return store();
+}
+
+bool RegistrationFile::store() {
     if (!writePairs()) return false;
     registerAssociations();
     return true;
 }
 
 bool RegistrationFile::writePairs() {
+    // The gaps of removed keys close here; the index follows.
+    std::size_t kept = 0;
+    index_.clear();
+    for (std::size_t i = 0; i < pairs_.size(); ++i) {
+        if (!pairs_[i].second) continue;
+        if (kept != i) pairs_[kept] = std::move(pairs_[i]);
+        index_.try_emplace(lowerCased(pairs_[kept].first), kept);
+        ++kept;
+    }
+    pairs_.resize(kept);
     std::string text;
     for (const auto& [key, stored] : pairs_)
-        text += percentEncoded(key, kKeySpecials) + "=" + percentEncoded(stored, kValueSpecials) +
-                "\n";
+        text += percentEncoded(key, kKeySpecials) + "=" + percentEncoded(*stored, kValueSpecials) + "\n";
     if (!makeFolders(folders_.configHome + "/heliox-install", recorder_)) return false;
-    const bool existed = exists(pairsFilePath());
-    if (!platform::writeFileSafely(pairsFilePath(), text)) return false;
-    if (!existed && recorder_ != nullptr) recorder_->madeSharedFile(pairsFilePath());
-    return true;
+    if (recorder_ != nullptr) {
+        if (!exists(pairsFilePath())) recorder_->madeSharedFile(pairsFilePath());
+        else recorder_->foundExisting("shared", pairsFilePath());
+        recorder_->commitRecords(true);
+    }
+    return writeFileIfChanged(pairsFilePath(), text);
 }
 
 bool RegistrationFile::removeValue(std::string_view keyName) {
-    const auto it = std::find_if(pairs_.begin(), pairs_.end(),
-                                 [&](const auto& pair) { return equalsIgnoringCase(pair.first, keyName); });
-    if (it == pairs_.end()) return false;
-    pairs_.erase(it);
-    if (!writePairs()) return false;
-    registerAssociations();
-    return true;
+    if (find(keyName) == nullptr) return false;
+    erase(keyName);
+    if (batch_) {
+        changedInBatch_ = true;
+        return true;
+    }
+    return store();
 }
 
 RegistrationFile::Restore RegistrationFile::restoreValue(std::string_view keyName, std::string_view installed,
@@ -145,20 +187,19 @@ RegistrationFile::Restore RegistrationFile::restoreValue(std::string_view keyNam
 
 bool RegistrationFile::forgetAssociation(std::string_view className, bool mimeFolderIsOurs) {
     const std::string name{className};
-    bool removed = false;
-    if (removeFile(mimePackagePath(name))) {
-        removed = true;
-        const std::string packages = mimeFolder() + "/packages";
-        std::error_code error;
-        if (mimeFolderIsOurs && std::filesystem::is_empty(packages, error) && !error) {
-            // Without any package, everything left in the folder was derived
-            // from ours by update-mime-database.
-            std::filesystem::remove_all(mimeFolder(), error);
-        } else {
-            runTool({"update-mime-database", mimeFolder()});
-        }
+    bool removed = removeDesktopFile(mimePackagePath(name));
+    const std::string packages = mimeFolder() + "/packages";
+    std::error_code error;
+    const bool noPackages = !std::filesystem::exists(packages, error) || std::filesystem::is_empty(packages, error);
+    if (mimeFolderIsOurs && noPackages && !error) {
+        // Without any package, everything left in the folder was derived
+        // from ours by update-mime-database (also when a run was killed
+        // before its package was in place).
+        removed = std::filesystem::remove_all(mimeFolder(), error) > 0 || removed;
+    } else if (removed) {
+        runTool({"update-mime-database", mimeFolder()});
     }
-    removed = removeFile(openerEntryPath(name)) || removed;
+    removed = removeDesktopFile(openerEntryPath(name)) || removed;
     std::string list;
     if (platform::readWholeFile(mimeAppsListPath(), list)) {
         const std::string entryName = std::filesystem::path{openerEntryPath(name)}.filename().string();
@@ -197,8 +238,9 @@ std::string RegistrationFile::mimeAppsListPath() const { return folders_.configH
 void RegistrationFile::registerAssociations() {
     // Classes as registry keys are matched: without regard to letter case.
     std::map<std::string, std::pair<std::string, std::vector<std::string>>> classes;
-    for (const auto& [key, value] : pairs_) {
-        if (!isExtensionKey(key) || value.empty()) continue;
+    for (const auto& [key, stored] : pairs_) {
+        if (!stored || !isExtensionKey(key) || stored->empty()) continue;
+        const std::string& value = *stored;
         auto& entry = classes[lowerCased(value)];
         if (entry.first.empty()) entry.first = value;
         entry.second.push_back(key);
@@ -229,20 +271,15 @@ bool RegistrationFile::registerAssociation(const std::string& className,
         "  </mime-type>\n"
         "</mime-info>\n";
     bool packageChanged = false;
-    // A new association is reported after all its files, on every way out,
-    // so that undoing it (in reverse order) comes before undoing the folders
-    // and shared files it needed.
-    struct Report {
-        InstallRecorder* recorder;
-        const std::string& className;
-        bool isNew;
-        ~Report() {
-            if (isNew && recorder != nullptr) recorder->madeAssociation(className);
-        }
-    } report{recorder_, className, !exists(mimePackagePath(className))};
-    if (!makeFolders(folders_.dataHome + "/mime/packages", recorder_) ||
-        !writeFileIfChanged(mimePackagePath(className), package, &packageChanged))
-        return false;
+    // Each file is reported before it is made: the association first, so
+    // that an uninstall after a kill at any point takes all of it away.
+    if (recorder_ != nullptr) {
+        if (!exists(mimePackagePath(className))) recorder_->madeAssociation(className);
+        else recorder_->foundExisting("assoc", className);
+    }
+    if (!makeFolders(folders_.dataHome + "/mime/packages", recorder_)) return false;
+    if (recorder_ != nullptr) recorder_->commitRecords(false);
+    if (!writeFileIfChanged(mimePackagePath(className), package, &packageChanged)) return false;
     if (packageChanged) runTool({"update-mime-database", folders_.dataHome + "/mime"});
 
     const std::string opener = "[Desktop Entry]\nType=Application\nName=" + desktopStringValue(title) +
@@ -255,12 +292,13 @@ bool RegistrationFile::registerAssociation(const std::string& className,
     std::string list;
     platform::readWholeFile(mimeAppsListPath(), list);
     const std::string entryName = std::filesystem::path{openerEntryPath(className)}.filename().string();
-    const bool listExisted = exists(mimeAppsListPath());
-    if (!makeFolders(folders_.configHome, recorder_) ||
-        !writeFileIfChanged(mimeAppsListPath(), withDefaultApplication(list, mimeType, entryName)))
-        return false;
-    if (!listExisted && recorder_ != nullptr) recorder_->madeSharedFile(mimeAppsListPath());
-    return true;
+    if (!makeFolders(folders_.configHome, recorder_)) return false;
+    if (recorder_ != nullptr) {
+        if (!exists(mimeAppsListPath())) recorder_->madeSharedFile(mimeAppsListPath());
+        else recorder_->foundExisting("shared", mimeAppsListPath());
+        recorder_->commitRecords(false);
+    }
+    return writeFileIfChanged(mimeAppsListPath(), withDefaultApplication(list, mimeType, entryName));
 }
 
 std::string withDefaultApplication(std::string_view mimeAppsList, std::string_view mimeType,

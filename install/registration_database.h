@@ -25,6 +25,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -40,6 +41,10 @@ public:
     virtual bool setValue(std::string_view keyName, std::string_view value) = 0;
     // Where to report what setting values makes from now on (null: nowhere).
     virtual void setRecorder(InstallRecorder*) {}
+    // Between the two, values set are stored together by commit(), in one
+    // write, rather than one write each; commit() says whether that worked.
+    virtual void beginBatch() {}
+    virtual bool commit() { return true; }
 };
 
 class RegistrationFile final : public RegistrationDatabase {
@@ -49,6 +54,10 @@ public:
 
     bool setValue(std::string_view keyName, std::string_view value) override;
     void setRecorder(InstallRecorder* recorder) override { recorder_ = recorder; }
+    // In a batch the manifest's records are held too, and go out just before
+    // the one write of the pairs; the associations are registered after it.
+    void beginBatch() override;
+    bool commit() override;
 
     // Undoing an installation's registrations. removeValue takes a key out
     // (true when it was there and the file could be written).
@@ -66,7 +75,10 @@ public:
     bool forgetAssociation(std::string_view className, bool mimeFolderIsOurs);
     std::string mimeFolder() const { return folders_.dataHome + "/mime"; }
 
-    const std::vector<std::pair<std::string, std::string>>& pairs() const { return pairs_; }
+    // A key's value, or null when there is no such key.
+    const std::string* value(std::string_view keyName) const { return find(keyName); }
+    // The pairs as stored (in a batch: as they will be).
+    std::vector<std::pair<std::string, std::string>> pairs() const;
     std::string pairsFilePath() const;
 
     // The MIME type an association of this class gets
@@ -79,6 +91,8 @@ public:
 
 private:
     const std::string* find(std::string_view keyName) const;
+    void erase(std::string_view keyName);
+    bool store();
     void registerAssociations();
     bool registerAssociation(const std::string& className, const std::vector<std::string>& extensions,
                              const std::string& command);
@@ -86,7 +100,13 @@ private:
     bool writePairs();
 
     DesktopFolders folders_;
-    std::vector<std::pair<std::string, std::string>> pairs_;
+    // Pairs in the order first set; a removed one stays as a gap (no value)
+    // until the next write, so that a removal costs no shifting. The index
+    // finds a key by its lower-cased name.
+    std::vector<std::pair<std::string, std::optional<std::string>>> pairs_;
+    std::unordered_map<std::string, std::size_t> index_;
+    bool batch_ = false;
+    bool changedInBatch_ = false;
     InstallRecorder* recorder_ = nullptr;
 };
 

@@ -1,9 +1,14 @@
 #include "install/sha256.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
 #include <algorithm>
 #include <cstring>
 
-#include "platform/safe_file.h"
 
 namespace install {
 
@@ -108,13 +113,22 @@ std::string sha256Hex(std::string_view bytes) {
 }
 
 bool fileSha256(const std::string& path, std::uint64_t& size, std::string& hexDigest) {
-    platform::InputFile file;
-    if (!file.open(path)) return false;
+    // O_NONBLOCK: a FIFO in the file's place is not waited on (and then refused).
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat info {};
+    const bool done = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && fdSha256(fd, size, hexDigest);
+    ::close(fd);
+    return done;
+}
+
+bool fdSha256(int fd, std::uint64_t& size, std::string& hexDigest) {
     Sha256 hash;
     size = 0;
     char chunk[65536];
     for (;;) {
-        const long got = file.read(chunk, sizeof chunk);
+        const ssize_t got = ::pread(fd, chunk, sizeof chunk, static_cast<off_t>(size));
+        if (got < 0 && errno == EINTR) continue;
         if (got < 0) return false;
         if (got == 0) break;
         hash.add(std::string_view{chunk, static_cast<std::size_t>(got)});

@@ -30,5 +30,7 @@ std::string sha256Hex(std::string_view bytes);
 
 // The size and checksum of a regular file; false when it cannot be read.
 bool fileSha256(const std::string& path, std::uint64_t& size, std::string& hexDigest);
+// The same for the regular file open on fd, read from its start.
+bool fdSha256(int fd, std::uint64_t& size, std::string& hexDigest);
 
 }  // namespace install

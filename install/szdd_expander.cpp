@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
+#include <thread>
 
 #include <unistd.h>
 
@@ -72,28 +75,111 @@ private:
     bool atEnd_ = false;
 };
 
+// Writes blocks to a sink on a thread of its own, one block at a time, so
+// that writing (and whatever the sink does with the bytes, such as a
+// checksum) overlaps the decoding of the next block. A block handed over
+// must stay untouched until idle() has returned.
+class BackgroundWriter {
+public:
+    explicit BackgroundWriter(ByteSink& sink) : sink_(sink), thread_([this] { work(); }) {}
+    ~BackgroundWriter() {
+        {
+            std::lock_guard lock(mutex_);
+            stop_ = true;
+        }
+        changed_.notify_all();
+        thread_.join();
+    }
+    BackgroundWriter(const BackgroundWriter&) = delete;
+    BackgroundWriter& operator=(const BackgroundWriter&) = delete;
+
+    // Waits until the block handed over last is written; its status, or
+    // the first failure so far.
+    ExpandStatus idle() {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [this] { return data_ == nullptr; });
+        return status_;
+    }
+    // Hands a block over (after idle()); returns at once.
+    void submit(const std::uint8_t* data, std::size_t size) {
+        {
+            std::lock_guard lock(mutex_);
+            data_ = data;
+            size_ = size;
+        }
+        changed_.notify_all();
+    }
+
+private:
+    void work() {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            changed_.wait(lock, [this] { return stop_ || data_ != nullptr; });
+            if (data_ == nullptr) return;  // stopping with nothing left to write
+            const std::uint8_t* data = data_;
+            const std::size_t size = size_;
+            const bool write = status_ == ExpandStatus::Ok;
+            lock.unlock();
+            const ExpandStatus status = write ? sink_.write(data, size) : ExpandStatus::Ok;
+            lock.lock();
+            if (status_ == ExpandStatus::Ok) status_ = status;
+            data_ = nullptr;
+            changed_.notify_all();
+        }
+    }
+
+    ByteSink& sink_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    const std::uint8_t* data_ = nullptr;
+    std::size_t size_ = 0;
+    bool stop_ = false;
+    ExpandStatus status_ = ExpandStatus::Ok;
+    std::thread thread_;  // last: started once everything above is ready
+};
+
 // The LZSS decoder. Output is built in a buffer whose first 4096 bytes are
 // the last 4096 bytes written (spaces at the start, as the window is filled
 // with spaces), so that a window position turns into a distance back and a
 // match is copied from the output itself.
 class SzddDecoder {
 public:
-    SzddDecoder(InputBuffer& in, ByteSink& sink, std::uint32_t declaredLength)
-        : in_(in), sink_(sink), remaining_(declaredLength), out_(kWindowSize + kOutputBlock) {
+    SzddDecoder(InputBuffer& in, ByteSink& sink, std::uint32_t declaredLength, BackgroundWriter* writer = nullptr)
+        : in_(in), sink_(sink), writer_(writer), declared_(declaredLength), remaining_(declaredLength),
+          out_(kWindowSize + kOutputBlock) {
+        if (writer_ != nullptr) spare_.resize(out_.size());
         std::fill(out_.begin(), out_.begin() + kWindowSize, std::uint8_t{' '});
     }
 
     ExpandStatus run() {
         ExpandStatus status = decode();
-        if (status == ExpandStatus::Ok || status == ExpandStatus::Truncated || status == ExpandStatus::ReadError) {
+        if (status == ExpandStatus::Ok) status = checkEnd();
+        if (status == ExpandStatus::Ok || status == ExpandStatus::Truncated || status == ExpandStatus::ReadError ||
+            status == ExpandStatus::Overlong) {
             // What was expanded before a bad end is still written out.
             ExpandStatus flushed = flush();
-            if (status == ExpandStatus::Ok) status = flushed;
+            if (writer_ != nullptr && flushed == ExpandStatus::Ok) flushed = writer_->idle();
+            // A write that failed is what to tell: in the background it may
+            // show only after the decoding has gone on to the end.
+            if (flushed != ExpandStatus::Ok) status = flushed;
         }
         return status;
     }
 
 private:
+    // After the declared length: nothing may follow but the unused bits of
+    // the last control byte; a token cut short by the length, or more input,
+    // means the header and the data disagree.
+    // The compressor may start a group's control byte before it knows that
+    // the data has ended, so at a group's end one byte more is allowed; for
+    // an empty file it writes a control byte and one literal.
+    ExpandStatus checkEnd() {
+        if (overshot_) return ExpandStatus::Overlong;
+        if (!in_.fill(3)) return ExpandStatus::ReadError;
+        const std::size_t allowed = declared_ == 0 ? 2 : atGroupEnd_ ? 1 : 0;
+        return in_.available() > allowed ? ExpandStatus::Overlong : ExpandStatus::Ok;
+    }
+
     ExpandStatus decode() {
         std::uint32_t control = 0;
         int bitsLeft = 0;
@@ -101,10 +187,11 @@ private:
             if (bitsLeft == 0) {
                 if (in_.available() < kMaxGroupInput && !in_.fill(kMaxGroupInput)) return ExpandStatus::ReadError;
                 if (in_.available() >= kMaxGroupInput && remaining_ >= kMaxGroupOutput) {
-                    if (out_.size() - at_ < kMaxGroupOutput) {
+                    // Room for a whole group and the surplus of its last fixed-size copy.
+                    if (out_.size() - at_ < kMaxGroupOutput + kMaxMatch) {
                         if (ExpandStatus s = flush(); s != ExpandStatus::Ok) return s;
                     }
-                    decodeGroup();
+                    decodeGroups();
                     continue;
                 }
                 std::uint8_t byte;
@@ -118,44 +205,53 @@ private:
             control >>= 1;
             --bitsLeft;
         }
+        atGroupEnd_ = bitsLeft == 0;
         return ExpandStatus::Ok;
     }
 
-    // One control byte and its eight tokens, when the input holds all of
-    // them and neither the output block nor the declared length can run out.
-    // Works on local copies: stores through a byte pointer may alias any
-    // member, which would force the compiler to reload them per byte.
-    void decodeGroup() {
+    // Whole groups (a control byte and its eight tokens) for as long as the
+    // input holds one, the output block has room for one and the declared
+    // length cannot run out inside one. Works on local copies: stores
+    // through a byte pointer may alias any member, which would force the
+    // compiler to reload them per byte.
+    void decodeGroups() {
         const std::uint8_t* ip = in_.cursor();
+        const std::uint8_t* const inLast = ip + in_.available() - kMaxGroupInput;
         std::uint8_t* const out = out_.data();
+        const std::size_t outLast = out_.size() - kMaxGroupOutput - kMaxMatch;
         std::size_t at = at_;
         std::uint32_t windowPos = windowPos_;
-        std::uint32_t control = *ip++;
-        for (int bit = 0; bit < 8; ++bit, control >>= 1) {
-            if (control & 1) {
-                out[at++] = *ip++;
-                ++windowPos;
-                continue;
+        std::uint32_t remaining = remaining_;
+        do {
+            const std::size_t groupStart = at;
+            std::uint32_t control = *ip++;
+            for (int bit = 0; bit < 8; ++bit, control >>= 1) {
+                if (control & 1) {
+                    out[at++] = *ip++;
+                    ++windowPos;
+                    continue;
+                }
+                std::uint32_t b1 = ip[0];
+                std::uint32_t b2 = ip[1];
+                ip += 2;
+                std::uint32_t pos = b1 | ((b2 & 0xF0) << 4);
+                std::uint32_t length = (b2 & 0x0F) + 3;
+                std::size_t distance = distanceBetween(windowPos, pos);
+                const std::uint8_t* from = out + at - distance;
+                if (distance >= kMaxMatch) {
+                    // No overlap: copy a fixed 18 bytes; the surplus lies beyond
+                    // the output and is overwritten before anything reads it.
+                    std::memcpy(out + at, from, kMaxMatch);
+                } else {
+                    for (std::uint32_t k = 0; k < length; ++k) out[at + k] = from[k];
+                }
+                at += length;
+                windowPos += length;
             }
-            std::uint32_t b1 = ip[0];
-            std::uint32_t b2 = ip[1];
-            ip += 2;
-            std::uint32_t pos = b1 | ((b2 & 0xF0) << 4);
-            std::uint32_t length = (b2 & 0x0F) + 3;
-            std::size_t distance = distanceBetween(windowPos, pos);
-            const std::uint8_t* from = out + at - distance;
-            if (distance >= kMaxMatch) {
-                // No overlap: copy a fixed 18 bytes; the surplus lies beyond
-                // the output and is overwritten before anything reads it.
-                std::memcpy(out + at, from, kMaxMatch);
-            } else {
-                for (std::uint32_t k = 0; k < length; ++k) out[at + k] = from[k];
-            }
-            at += length;
-            windowPos += length;
-        }
+            remaining -= static_cast<std::uint32_t>(at - groupStart);
+        } while (ip <= inLast && at <= outLast && remaining >= kMaxGroupOutput);
         in_.cursor() = ip;
-        remaining_ -= static_cast<std::uint32_t>(at - at_);
+        remaining_ = remaining;
         at_ = at;
         windowPos_ = windowPos;
     }
@@ -175,7 +271,11 @@ private:
         std::uint32_t pos = b1 | ((static_cast<std::uint32_t>(b2) & 0xF0) << 4);
         std::size_t length = (b2 & 0x0F) + 3;
         std::size_t distance = distanceBetween(windowPos_, pos);
-        for (std::size_t k = 0; k < length && remaining_ > 0; ++k) {
+        for (std::size_t k = 0; k < length; ++k) {
+            if (remaining_ == 0) {
+                overshot_ = true;
+                break;
+            }
             if (ExpandStatus s = put(out_[at_ - distance]); s != ExpandStatus::Ok) return s;
         }
         return ExpandStatus::Ok;
@@ -201,6 +301,17 @@ private:
 
     ExpandStatus flush() {
         if (at_ == kWindowSize) return ExpandStatus::Ok;
+        if (writer_ != nullptr) {
+            // The spare block is free once the writer is idle; it takes the
+            // window and becomes the one decoded into while this one is written.
+            const ExpandStatus status = writer_->idle();
+            if (status != ExpandStatus::Ok) return status;
+            std::memcpy(spare_.data(), out_.data() + at_ - kWindowSize, kWindowSize);
+            std::swap(out_, spare_);
+            writer_->submit(spare_.data() + kWindowSize, at_ - kWindowSize);
+            at_ = kWindowSize;
+            return ExpandStatus::Ok;
+        }
         ExpandStatus status = sink_.write(out_.data() + kWindowSize, at_ - kWindowSize);
         std::memmove(out_.data(), out_.data() + at_ - kWindowSize, kWindowSize);
         at_ = kWindowSize;
@@ -209,10 +320,15 @@ private:
 
     InputBuffer& in_;
     ByteSink& sink_;
+    BackgroundWriter* writer_;
+    std::uint32_t declared_;
     std::uint32_t remaining_;
     std::vector<std::uint8_t> out_;
+    std::vector<std::uint8_t> spare_;  // with a background writer: the block being written
     std::size_t at_ = kWindowSize;
     std::uint32_t windowPos_ = kWindowStart;
+    bool overshot_ = false;
+    bool atGroupEnd_ = true;
 };
 
 // Reads up to size bytes, fewer only at the end of the input.
@@ -265,11 +381,17 @@ ExpandStatus statusForFormat(SourceFormat format) {
     }
 }
 
-ExpandStatus expand(ByteSource& source, ByteSink& sink, const std::array<std::uint8_t, kSzddHeaderSize>& head) {
+ExpandStatus expand(ByteSource& source, ByteSink& sink, const std::array<std::uint8_t, kSzddHeaderSize>& head,
+                    bool inBackground = false) {
     std::uint32_t declared = static_cast<std::uint32_t>(head[10]) | (static_cast<std::uint32_t>(head[11]) << 8) |
                              (static_cast<std::uint32_t>(head[12]) << 16) |
                              (static_cast<std::uint32_t>(head[13]) << 24);
     InputBuffer in(source);
+    if (inBackground && declared > kOutputBlock) {
+        BackgroundWriter writer(sink);
+        SzddDecoder decoder(in, sink, declared, &writer);
+        return decoder.run();
+    }
     SzddDecoder decoder(in, sink, declared);
     return decoder.run();
 }
@@ -391,6 +513,8 @@ const char* describe(ExpandStatus status) {
             return "the compressed file uses an unknown mode";
         case ExpandStatus::UnsupportedFormat:
             return "the file is in an older compressed form that is not supported";
+        case ExpandStatus::Overlong:
+            return "the compressed file holds more data than its header declares";
     }
     return "unknown status";
 }
@@ -421,19 +545,57 @@ ExpandStatus copyOrExpand(std::span<const std::uint8_t> input, std::vector<std::
     return copyOrExpand(source, sink);
 }
 
-ExpandStatus copyOrExpandFile(int sourceFd, int targetFd) {
+namespace {
+
+// A sink that shows each block to an observer once it is written.
+class ObservedSink final : public ByteSink {
+public:
+    ObservedSink(ByteSink& sink, ByteObserver* observer) : sink_(sink), observer_(observer) {}
+    ExpandStatus write(const std::uint8_t* data, std::size_t size) override {
+        const ExpandStatus status = sink_.write(data, size);
+        if (status == ExpandStatus::Ok && observer_ != nullptr) observer_->wrote(data, size);
+        return status;
+    }
+
+private:
+    ByteSink& sink_;
+    ByteObserver* observer_;
+};
+
+// Shows the observer what the kernel copied, from the target's offset from on.
+void observeWritten(int targetFd, off_t from, ByteObserver* observer) {
+    if (observer == nullptr) return;
+    std::vector<std::uint8_t> block(kCopyBlock);
+    for (off_t at = from;;) {
+        const ssize_t got = ::pread(targetFd, block.data(), block.size(), at);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) return;
+        observer->wrote(block.data(), static_cast<std::size_t>(got));
+        at += got;
+    }
+}
+
+}  // namespace
+
+ExpandStatus copyOrExpandFile(int sourceFd, int targetFd, ByteObserver* observer) {
     FdSource source(sourceFd);
-    FdSink sink(targetFd);
+    FdSink fdSink(targetFd);
+    ObservedSink sink(fdSink, observer);
     std::array<std::uint8_t, kSzddHeaderSize> head{};
     std::size_t size = 0;
     SourceFormat format = SourceFormat::Plain;
     if (ExpandStatus s = readHead(source, head, size, format); s != ExpandStatus::Ok) return s;
-    if (format == SourceFormat::Szdd) return expand(source, sink, head);
+    // A large file is written while the next block is expanded.
+    if (format == SourceFormat::Szdd) return expand(source, sink, head, true);
     if (format != SourceFormat::Plain) return statusForFormat(format);
     if (ExpandStatus s = sink.write(head.data(), size); s != ExpandStatus::Ok) return s;
     if (size < kSzddHeaderSize) return ExpandStatus::Ok;  // the whole file was shorter than a header
     ExpandStatus status = ExpandStatus::Ok;
-    if (copyInKernel(sourceFd, targetFd, status)) return status;
+    const off_t kernelFrom = ::lseek(targetFd, 0, SEEK_CUR);
+    if (copyInKernel(sourceFd, targetFd, status)) {
+        if (kernelFrom >= 0) observeWritten(targetFd, kernelFrom, observer);
+        return status;
+    }
     return copyPlain(source, sink, {});
 }
 

@@ -7,7 +7,9 @@
 // input that does not begin with the SZDD signature is copied byte for byte.
 // Expansion writes at most the length that the header declares and never
 // allocates from that figure, so a header claiming 4 GiB over a few bytes of
-// data costs nothing but an error. The older "SZ" form and KWAJ files are
+// data costs nothing but an error. Data that goes on past the declared length
+// (a header declaring fewer bytes than the data holds) is damage too: what
+// was expanded up to the declared length is written, and Overlong returned. The older "SZ" form and KWAJ files are
 // recognised and refused with an error; they are not expanded.
 //
 // Error contract: every function returns an ExpandStatus and throws nothing
@@ -29,6 +31,7 @@ enum class ExpandStatus {
     Truncated,          // the compressed data ends before the declared length
     BadMode,            // an SZDD header whose mode is not 'A'
     UnsupportedFormat,  // the older "SZ" form or KWAJ: recognised, not expanded
+    Overlong,           // the compressed data goes on past the declared length
 };
 
 // A short English description of a status, for diagnostics and tests.
@@ -72,9 +75,18 @@ ExpandStatus copyOrExpand(ByteSource& source, ByteSink& sink);
 // The same over memory: the result is appended to output.
 ExpandStatus copyOrExpand(std::span<const std::uint8_t> input, std::vector<std::uint8_t>& output);
 
+// Sees every byte written to the target, in order (to checksum it on the way).
+class ByteObserver {
+public:
+    virtual ~ByteObserver() = default;
+    virtual void wrote(const std::uint8_t* data, std::size_t size) = 0;
+};
+
 // The same between two open file descriptors, reading source from its current
 // offset and writing target at its own. A plain file is copied inside the
-// kernel where it can be. Neither descriptor is closed.
-ExpandStatus copyOrExpandFile(int sourceFd, int targetFd);
+// kernel where it can be (the observer then sees the target's bytes read
+// back from it, which the system has in memory: open it for reading too).
+// Neither descriptor is closed.
+ExpandStatus copyOrExpandFile(int sourceFd, int targetFd, ByteObserver* observer = nullptr);
 
 }  // namespace install

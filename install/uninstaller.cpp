@@ -7,21 +7,23 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <set>
 
-#include "install/install_app.h"
+#include "install/content_hash.h"
 #include "install/install_manifest.h"
 #include "install/sha256.h"
 #include "platform/ascii_text.h"
 #include "platform/safe_file.h"
+#include "platform/user_folders.h"
 
 namespace install {
 
 namespace {
 
-std::string quoted(std::string_view text) { return "\"" + std::string{text} + "\""; }
+std::string quotedName(std::string_view text) { return "\"" + std::string{text} + "\""; }
 
 std::string systemError() { return std::strerror(errno); }
 
@@ -33,41 +35,128 @@ struct NewestFirst {
     auto end() const { return records.rend(); }
 };
 
+struct FdCloser {
+    int fd;
+    ~FdCloser() {
+        if (fd >= 0) ::close(fd);
+    }
+};
+
+// Where the uninstall may remove things: inside the destination, reached
+// from it without following a link, and the desktop folders this installer
+// makes (with the levels above them that it may have had to make).
+class Places {
+public:
+    Places(const std::string& destination, const DesktopMenu& menu, const RegistrationFile& registry)
+        : destination_(normalFolder(destination)) {
+        const std::string data = platform::userDataFolder();
+        const std::string config = platform::userConfigFolder();
+        const std::filesystem::path home = platform::homeFolder();
+        const std::string folders[] = {
+            std::filesystem::path{menu.itemEntryPath("g", "i")}.parent_path().string(),
+            std::filesystem::path{menu.directoryEntryPath("g")}.parent_path().string(),
+            std::filesystem::path{menu.menuFilePath("g")}.parent_path().string(),
+            registry.mimeFolder() + "/packages",
+            std::filesystem::path{registry.pairsFilePath()}.parent_path().string(),
+            std::filesystem::path{registry.mimeAppsListPath()}.parent_path().string(),
+            installsFolder(),
+        };
+        // Each folder, and the levels above it that making it may have
+        // needed, inside the home folder or the two XDG folders.
+        const auto within = [&](const std::string& level) {
+            for (const std::string& base : {home.string(), data, config})
+                if (level == base || level.starts_with(base + "/")) return true;
+            return false;
+        };
+        for (const std::string& folder : folders)
+            for (std::string level = normalFolder(folder); within(level) && level != home.string();
+                 level = std::filesystem::path{level}.parent_path().string())
+                desktopFolders_.insert(level);
+    }
+
+    const std::string& destination() const { return destination_; }
+    bool isDesktopFolder(const std::string& path) const { return desktopFolders_.contains(path); }
+
+    // The path's name inside the destination's tree, with its folder open
+    // (walked from the destination without following a link), or -1 when
+    // the path is not inside it or cannot be reached that way.
+    int openParent(const std::string& path, std::string& leaf, bool& inside) const {
+        inside = false;
+        const std::string prefix = destination_ == "/" ? "/" : destination_ + "/";
+        if (!path.starts_with(prefix) || path.size() == prefix.size()) return -1;
+        std::vector<std::string> parts;
+        for (std::size_t at = prefix.size(); at <= path.size();) {
+            const std::size_t slash = std::min(path.find('/', at), path.size());
+            parts.push_back(path.substr(at, slash - at));
+            at = slash + 1;
+        }
+        for (const std::string& part : parts)
+            if (part.empty() || part == "." || part == "..") return -1;
+        inside = true;
+        leaf = parts.back();
+        int fd = ::open(destination_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        for (std::size_t i = 0; fd >= 0 && i + 1 < parts.size(); ++i) {
+            const int child = ::openat(fd, parts[i].c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            ::close(fd);
+            fd = child;
+        }
+        return fd;
+    }
+
+private:
+    std::string destination_;
+    std::set<std::string> desktopFolders_;
+};
+
 class Undo {
 public:
-    Undo(DesktopMenu& menu, RegistrationFile& registry, UninstallReport& report)
-        : menu_(menu), registry_(registry), report_(report) {}
+    Undo(DesktopMenu& menu, RegistrationFile& registry, UninstallReport& report, const Places& places,
+         const OtherInstallations& others)
+        : menu_(menu), registry_(registry), report_(report), places_(places), others_(others) {}
 
     // Files, menu entries, associations and registrations, newest first.
     void firstPass(const std::vector<ManifestRecord>& records, const std::set<std::string>& madeDirectories) {
         // A key set more than once (installed twice over) goes back to what
         // it held before the first time, once it still holds the last value.
         std::map<std::string, std::optional<std::string>> firstPrevious;
-        for (const ManifestRecord& record : records)
+        std::map<std::string, const ManifestRecord*> firstOwner;
+        for (const ManifestRecord& record : records) {
             if (record.kind == "reg")
                 firstPrevious.try_emplace(platform::asciiLowerCased(record.fields[0]),
                                           record.fields.size() > 2 ? std::optional<std::string>{record.fields[2]}
                                                                    : std::nullopt);
+            if (record.kind == "regowner") firstOwner.try_emplace(platform::asciiLowerCased(record.fields[0]), &record);
+        }
         for (const ManifestRecord& record : NewestFirst{records}) {
             const auto& f = record.fields;
             if (record.kind == "file" && once(f[2])) {
                 file(f[2], f[0], f[1]);
+            } else if (record.kind == "part" && once(f[0])) {
+                unfinishedCopy(f[0]);
             } else if (record.kind == "item" && once("item\t" + f[0] + "\t" + f[1])) {
+                if (leftToOther("item", f[0] + "\t" + f[1], "menu item " + quotedName(f[1]) + " of group " + quotedName(f[0])))
+                    continue;
                 if (menu_.removeItem(f[0], f[1]))
-                    removed("menu item " + quoted(f[1]) + " of group " + quoted(f[0]));
+                    removed("menu item " + quotedName(f[1]) + " of group " + quotedName(f[0]));
             } else if (record.kind == "group" && once("group\t" + f[0])) {
+                if (leftToOther("group", f[0], "menu group " + quotedName(f[0]))) continue;
                 switch (menu_.removeGroupIfEmpty(f[0])) {
-                    case DesktopMenu::GroupRemoval::Removed: removed("menu group " + quoted(f[0])); break;
+                    case DesktopMenu::GroupRemoval::Removed: removed("menu group " + quotedName(f[0])); break;
                     case DesktopMenu::GroupRemoval::NotEmpty:
-                        kept("menu group " + quoted(f[0]) + ": other items are in it");
+                        kept("menu group " + quotedName(f[0]) + ": other items are in it");
                         break;
                     case DesktopMenu::GroupRemoval::AlreadyGone: break;
                 }
             } else if (record.kind == "assoc" && once("assoc\t" + platform::asciiLowerCased(f[0]))) {
+                if (leftToOther("assoc", platform::asciiLowerCased(f[0]), "file association of " + quotedName(f[0])))
+                    continue;
                 if (registry_.forgetAssociation(f[0], madeDirectories.contains(registry_.mimeFolder())))
-                    removed("file association of " + quoted(f[0]));
+                    removed("file association of " + quotedName(f[0]));
             } else if (record.kind == "reg" && once("reg\t" + platform::asciiLowerCased(f[0]))) {
-                registration(f[0], f[1], firstPrevious.at(platform::asciiLowerCased(f[0])));
+                const std::string lowered = platform::asciiLowerCased(f[0]);
+                const auto owner = firstOwner.find(lowered);
+                registration(f[0], f[1], firstPrevious.at(lowered),
+                             owner == firstOwner.end() ? nullptr : owner->second);
             }
         }
     }
@@ -82,11 +171,15 @@ public:
                 kept(path + ": not a file the installer shares");
                 continue;
             }
+            if (leftToOther("shared", path, path)) continue;
             std::string text;
-            if (!platform::readWholeFile(path, text)) continue;  // gone already
+            if (!platform::readWholeFile(path, text)) {
+                ::unlink(temporarySibling(path).c_str());
+                continue;  // gone already
+            }
             if (text.find_first_not_of(" \t\r\n") != std::string::npos) {
                 kept(path + ": it holds entries made by others");
-            } else if (::unlink(path.c_str()) == 0) {
+            } else if (removeDesktopFile(path)) {
                 removed(path);
             } else {
                 failed(path + ": " + systemError());
@@ -98,21 +191,42 @@ public:
         for (const ManifestRecord& record : NewestFirst{records}) {
             if (record.kind != "dir" || !once(record.fields[0])) continue;
             const std::string& path = record.fields[0];
-            if (::rmdir(path.c_str()) == 0) removed(path + "/");
+            if (leftToOther("dir", path, path + "/")) continue;
+            int result = -1;
+            if (path == places_.destination() || places_.isDesktopFolder(path)) {
+                result = ::rmdir(path.c_str());
+            } else {
+                std::string leaf;
+                const FdCloser parent{parentInside(path, path + "/", leaf)};
+                if (parent.fd < 0) continue;
+                result = ::unlinkat(parent.fd, leaf.c_str(), AT_REMOVEDIR);
+            }
+            if (result == 0) removed(path + "/");
             else if (errno == ENOTEMPTY || errno == EEXIST) kept(path + "/: it is not empty");
+            else if (errno == ENOTDIR) kept(path + "/: it is no longer a folder");
             else if (errno != ENOENT) failed(path + "/: " + systemError());
         }
     }
 
-    void manifest(const std::string& path) {
+    // The manifest, and the record of the installation with it.
+    void manifest(const std::string& path, const std::string& token) {
         if (hadErrors_) {
             kept(path + ": kept so that the uninstall can be run again");
-        } else if (::unlink(path.c_str()) == 0) {
+            return;
+        }
+        if (::unlink(path.c_str()) == 0) {
             removed(path);
         } else {
             failed(path + ": " + systemError());
+            return;
         }
+        if (token.empty()) return;
+        const std::string record = installsFolder() + "/" + token;
+        if (::unlink(record.c_str()) == 0) removed(record);
+        else if (errno != ENOENT) failed(record + ": " + systemError());
     }
+
+    void noteFailure() { hadErrors_ = true; }
 
 private:
     bool once(const std::string& key) { return done_.insert(key).second; }
@@ -122,36 +236,96 @@ private:
         hadErrors_ = true;
         kept(std::move(what));
     }
+    // True (and noted) when another installation still claims the thing.
+    bool leftToOther(std::string_view kind, std::string_view name, const std::string& what) {
+        const std::string* other = others_.claimant(kind, name);
+        if (other == nullptr) return false;
+        report_.left.push_back(what + ": the installation in " + *other + " still uses it");
+        return true;
+    }
 
+    // The folder that holds path, open, when path is inside the destination
+    // and reached without following a link; otherwise -1, with the reason
+    // noted (none when it is simply gone).
+    int parentInside(const std::string& path, const std::string& shown, std::string& leaf) {
+        bool inside = false;
+        const int parent = places_.openParent(path, leaf, inside);
+        if (!inside) kept(shown + ": outside the installation folder, not removed");
+        else if (parent < 0 && errno != ENOENT) kept(shown + ": it is not reached without following a link");
+        return parent;
+    }
+
+    // A file the copy step wrote: removed while it is still the file that
+    // was installed, and only inside the destination.
     void file(const std::string& path, const std::string& size, const std::string& digest) {
-        struct stat info {};
-        if (::lstat(path.c_str(), &info) != 0) {
-            if (errno != ENOENT) failed(path + ": " + systemError());
+        std::string leaf;
+        const int parent = parentInside(path, path, leaf);
+        const FdCloser closer{parent};
+        if (parent < 0) return;
+        const int fd = ::openat(parent, leaf.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0) {
+            if (errno == ENOENT) return;
+            kept(path + (errno == ELOOP ? ": it is no longer the file that was installed" : ": " + systemError()));
             return;
         }
+        const FdCloser fileCloser{fd};
+        struct stat info {};
         std::uint64_t nowSize = 0;
         std::string nowDigest;
-        if (!S_ISREG(info.st_mode) || !fileSha256(path, nowSize, nowDigest)) {
+        const bool read = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
+                          (digest.size() == kContentHashHexDigits ? fdContentHash(fd, nowSize, nowDigest)
+                                                                  : fdSha256(fd, nowSize, nowDigest));
+        if (!read) {
             kept(path + ": it is no longer the file that was installed");
         } else if (std::to_string(nowSize) != size || nowDigest != digest) {
             kept(path + ": changed since it was installed");
-        } else if (::unlink(path.c_str()) == 0) {
+        } else if (::unlinkat(parent, leaf.c_str(), 0) == 0) {
             removed(path);
         } else {
             failed(path + ": " + systemError());
         }
     }
 
-    void registration(const std::string& key, const std::string& value, const std::optional<std::string>& previous) {
-        switch (registry_.restoreValue(key, value, previous)) {
+    // The temporary file of a copy that was cut off.
+    void unfinishedCopy(const std::string& path) {
+        std::string leaf;
+        const int parent = parentInside(path, path, leaf);
+        const FdCloser closer{parent};
+        struct stat info {};
+        if (parent < 0 || ::fstatat(parent, leaf.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) return;
+        if (!S_ISREG(info.st_mode)) {
+            kept(path + ": it is no longer the file that was installed");
+        } else if (::unlinkat(parent, leaf.c_str(), 0) == 0) {
+            removed(path + " (an unfinished copy)");
+        } else {
+            failed(path + ": " + systemError());
+        }
+    }
+
+    void registration(const std::string& key, const std::string& value, const std::optional<std::string>& previous,
+                      const ManifestRecord* owner) {
+        const std::string* current = registry_.value(key);
+        if (current == nullptr) return;
+        const std::string lowered = platform::asciiLowerCased(key);
+        if (const auto* claim = others_.regClaimWithValue(lowered, *current)) {
+            report_.left.push_back("registration " + quotedName(key) + ": the installation in " + claim->destination +
+                                   " still uses it");
+            return;
+        }
+        // The value replaced was another installation's, gone by now: what
+        // the key held before that one comes back.
+        std::optional<std::string> target = previous;
+        if (owner != nullptr && !others_.isLive(owner->fields[1]))
+            target = owner->fields.size() > 2 ? std::optional<std::string>{owner->fields[2]} : std::nullopt;
+        switch (registry_.restoreValue(key, value, target)) {
             case RegistrationFile::Restore::Restored:
-                removed("registration " + quoted(key) + (previous ? " (its earlier value put back)" : ""));
+                removed("registration " + quotedName(key) + (target ? " (its earlier value put back)" : ""));
                 break;
             case RegistrationFile::Restore::ChangedSince:
-                kept("registration " + quoted(key) + ": changed since it was installed");
+                kept("registration " + quotedName(key) + ": changed since it was installed");
                 break;
             case RegistrationFile::Restore::Failed:
-                failed("registration " + quoted(key) + ": the registrations could not be written");
+                failed("registration " + quotedName(key) + ": the registrations could not be written");
                 break;
             case RegistrationFile::Restore::AlreadyGone: break;
         }
@@ -160,70 +334,35 @@ private:
     DesktopMenu& menu_;
     RegistrationFile& registry_;
     UninstallReport& report_;
+    const Places& places_;
+    const OtherInstallations& others_;
     std::set<std::string> done_;
     bool hadErrors_ = false;
 };
-
-// The manifest says what to delete: only one that the user running the
-// uninstall wrote, and that nobody else may change, is followed. The checks
-// are made on the file that is read, not on its name, so that nothing can
-// be put in its place between the two; a link there is not followed.
-std::string readOwnManifest(const std::string& destination, const std::string& path,
-                            std::string& text) {
-    const std::string missing =
-        "no installation manifest in " + destination + " (" + path + " is missing or unreadable)";
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) {
-        if (errno == ELOOP) return path + ": a link in the manifest's place is not followed";
-        return missing;
-    }
-    struct Closer {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer{fd};
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) return missing;
-    if (info.st_uid != ::geteuid() || (info.st_mode & (S_IWGRP | S_IWOTH)) != 0)
-        return path + ": the manifest belongs to another user or others may write to it";
-    std::string data;
-    char buffer[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return path + ": " + systemError();
-        if (n == 0) break;
-        data.append(buffer, static_cast<std::size_t>(n));
-        if (data.size() > platform::kDefaultReadLimit) return path + ": too large for a manifest";
-    }
-    text = std::move(data);
-    return {};
-}
 
 }  // namespace
 
 UninstallReport uninstall(const std::string& destination, DesktopMenu& menu, RegistrationFile& registry) {
     UninstallReport report;
-    const std::string path = manifestPath(destination);
-    std::string text;
-    if (const std::string refusal = readOwnManifest(destination, path, text); !refusal.empty()) {
-        report.refused = refusal;
-        return report;
-    }
-    std::string error;
-    const auto records = parseManifest(text, error);
-    if (!records) {
-        report.refused = path + ": " + error;
+    const TrustedManifest manifest = readTrustedManifest(destination);
+    if (!manifest.refusal.empty()) {
+        report.refused = manifest.refusal;
         return report;
     }
     std::set<std::string> madeDirectories;
-    for (const ManifestRecord& record : *records)
+    for (const ManifestRecord& record : manifest.records)
         if (record.kind == "dir") madeDirectories.insert(record.fields[0]);
 
-    Undo undo(menu, registry, report);
-    undo.firstPass(*records, madeDirectories);
-    undo.sharedFiles(*records);
-    undo.manifest(path);
-    undo.directories(*records);
+    const OtherInstallations others = OtherInstallations::find(manifest.token);
+    const Places places(destination, menu, registry);
+    Undo undo(menu, registry, report, places, others);
+    // The registrations are written once, after all of them are put back.
+    registry.beginBatch();
+    undo.firstPass(manifest.records, madeDirectories);
+    if (!registry.commit()) undo.noteFailure();
+    undo.sharedFiles(manifest.records);
+    undo.manifest(manifestPath(destination), manifest.token);
+    undo.directories(manifest.records);
     return report;
 }
 
@@ -231,12 +370,15 @@ std::string uninstallReportText(const UninstallReport& report) {
     if (!report.refused.empty()) return "Nothing was removed: " + report.refused + "\n";
     std::string text;
     for (const std::string& line : report.removed) text += "removed " + line + "\n";
+    for (const std::string& line : report.left) text += "left " + line + "\n";
     for (const std::string& line : report.kept) text += "kept " + line + "\n";
+    const std::string left =
+        report.left.empty() ? "" : ", " + std::to_string(report.left.size()) + " left to other installations";
     if (report.complete()) {
-        text += "Uninstall complete: " + std::to_string(report.removed.size()) + " removed.\n";
+        text += "Uninstall complete: " + std::to_string(report.removed.size()) + " removed" + left + ".\n";
     } else {
         text += "Uninstall incomplete: " + std::to_string(report.removed.size()) + " removed, " +
-                std::to_string(report.kept.size()) + " kept.\n";
+                std::to_string(report.kept.size()) + " kept" + left + ".\n";
     }
     return text;
 }

@@ -12,9 +12,20 @@
 // removed unless something could not be removed for an error (as opposed to
 // being kept on purpose), so that the uninstall can be run again.
 //
+// Whatever the manifest says, only what the installation could have made is
+// removed: paths inside the destination (reached one folder at a time from
+// it, never through a symbolic link, and removed with unlinkat), and the
+// exact desktop files and folders this installer writes under the user's
+// XDG folders. Anything else a record names is kept, with a reason. What
+// another installation's manifest still claims (a shared menu group, a
+// registration holding its value, a folder) is left to it, and does not make
+// the uninstall incomplete; a registration is put back only while it holds
+// the value this installation wrote.
+//
 // Error contract: a destination without a readable manifest, with one this
-// installer did not write, or with one that belongs to another user or that
-// others may write to, is refused and nothing is touched.
+// installer did not write (see install_manifest.h for how that is told), or
+// with one that belongs to another user or that others may write to, is
+// refused and nothing is touched.
 
 #include <string>
 #include <vector>
@@ -28,6 +39,7 @@ struct UninstallReport {
     std::string refused;               // why nothing was touched; empty otherwise
     std::vector<std::string> removed;  // what was taken away, in that order
     std::vector<std::string> kept;     // what stays, each with its reason
+    std::vector<std::string> left;     // what stays because another installation still uses it
     // Everything the manifest lists is gone.
     bool complete() const { return refused.empty() && kept.empty(); }
 };

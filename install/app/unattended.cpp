@@ -137,6 +137,8 @@ int runUninstall(const std::string& directory, bool unattended, platform::Messag
             shown = report.complete() ? "Everything that was installed in " + directory + " has been removed."
                                       : "Some of what was installed in " + directory + " was kept:";
             for (const std::string& line : report.kept) shown += "\n" + line;
+            if (!report.left.empty()) shown += "\n\nLeft to other installations that still use them:";
+            for (const std::string& line : report.left) shown += "\n" + line;
         }
         boxes.show(shown, kCaption, report.complete() ? platform::MB_ICONINFORMATION : platform::MB_ICONEXCLAMATION);
     }

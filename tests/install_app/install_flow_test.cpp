@@ -310,7 +310,13 @@ TEST_F(FlowTest, ACancelledRunCanBeUndone) {
     RegistrationFile registry;
     const UninstallReport report = uninstall(dest, menu, registry);
     EXPECT_TRUE(report.complete()) << uninstallReportText(report);
-    EXPECT_EQ(report.removed, (std::vector<std::string>{dest + "/Program.bin", manifestPath(dest), dest + "/"}));
+    // Beside what the run made in the folder, the record of the
+    // installation goes, with the folders made to hold it.
+    std::vector<std::string> inFolder;
+    for (const std::string& line : report.removed)
+        if (line.starts_with(dest + "/")) inFolder.push_back(line);
+        else EXPECT_TRUE(line.starts_with(installsFolder()) || fs::path{installsFolder()}.string().starts_with(line)) << line;
+    EXPECT_EQ(inFolder, (std::vector<std::string>{dest + "/Program.bin", manifestPath(dest), dest + "/"}));
     EXPECT_FALSE(fs::exists(dest));
 }
 
@@ -335,7 +341,8 @@ TEST_F(FlowTest, UninstallAsksFirstAndShowsWhatItDid) {
     EXPECT_EQ(yes.calls()[1].text, "Everything that was installed in " + dest + " has been removed.");
     EXPECT_EQ(yes.calls()[1].caption, "Uninstall");
     EXPECT_FALSE(fs::exists(dest));
-    EXPECT_TRUE(out.str().ends_with("Uninstall complete: 5 removed.\n")) << out.str();
+    // The five things in the folder, the record of the installation and the three folders made for it.
+    EXPECT_TRUE(out.str().ends_with("Uninstall complete: 9 removed.\n")) << out.str();
 
     // Unattended: no box at all.
     platform::ScriptedMessageBoxes none;

@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <functional>
 
 #include <gtest/gtest.h>
@@ -337,6 +339,54 @@ TEST_F(CopyStepTest, AFullDiskIsInsufficientSpace) {
     addFile(s, "SPACES.TX_", compressed, 300000, "SPACES.TXT");
     EXPECT_FALSE(step.copyAllFiles());
     expectStopBoxes({"Insufficient space to write " + small.file("SPACES.TXT") + "!"});
+}
+
+
+TEST_F(CopyStepTest, AHeaderDeclaringFewerBytesThanItsDataIsADamagedFile) {
+    SetupSection& s = addSection("%O");
+    Bytes data = {0xFF, 'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h', 0xFF, 'i', 'j', 'k', 'l', 'm', 'n', 'o', 'p'};
+    addFile(s, "CUT.EX_", testing::szdd(4, data), 16, "CUT.EXE");
+    EXPECT_FALSE(step.copyAllFiles());
+    expectStopBoxes({"Error writing " + dest("CUT.EXE") + "!"});
+}
+
+// A link planted at a target is replaced by the copy, not written through:
+// the file it led to keeps its bytes and its mode. A link planted as a folder
+// inside the destination is refused, whatever it leads to.
+TEST_F(CopyStepTest, ALinkInTheDestinationNeverRedirectsTheCopy) {
+    const std::string outside = dir.file("outside.txt");
+    testing::writeBytes(outside, testing::toBytes("precious"));
+    ::chmod(outside.c_str(), 0600);
+    ::mkdir(app.destination.c_str(), 0755);
+    ASSERT_EQ(::symlink(outside.c_str(), dest("PLOT.EXE").c_str()), 0);
+    ::mkdir(dir.file("elsewhere").c_str(), 0755);
+    ASSERT_EQ(::symlink(dir.file("elsewhere").c_str(), dest("lib").c_str()), 0);
+    // A hard link is another name for the outside file: replaced just the same.
+    ASSERT_EQ(::link(outside.c_str(), dest("HARD.TXT").c_str()), 0);
+
+    SetupSection& s = addSection("%O");
+    addFile(s, "PLOT.EX_", testing::szdd(8, {0x03, 'a', 'b', 0xF0, 0xF3}), 8, "PLOT.EXE");
+    ::chmod((app.sourceDir + "/PLOT.EX_").c_str(), 0755);
+    addFile(s, "HARD.TXT", testing::toBytes("new"), 3);
+    ASSERT_TRUE(step.copyAllFiles());
+    EXPECT_EQ(testing::readBytes(outside), testing::toBytes("precious"));
+    struct stat info {};
+    ASSERT_EQ(::stat(outside.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    ASSERT_EQ(::lstat(dest("PLOT.EXE").c_str(), &info), 0);
+    EXPECT_TRUE(S_ISREG(info.st_mode));
+    EXPECT_EQ(testing::readBytes(dest("PLOT.EXE")), testing::toBytes("abababab"));
+    EXPECT_EQ(testing::readBytes(dest("HARD.TXT")), testing::toBytes("new"));
+
+    EXPECT_FALSE(step.copyOneFile(app.sourceDir + "/HARD.TXT", dest("lib/HARD.TXT")));
+    expectStopBoxes({"Cannot create " + dest("lib/HARD.TXT") + "!"});
+    EXPECT_FALSE(std::filesystem::exists(dir.file("elsewhere/HARD.TXT")));
+    // Nothing but the targets is left in the destination.
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(app.destination))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"HARD.TXT", "PLOT.EXE", "lib"}));
 }
 
 }  // namespace

@@ -160,15 +160,19 @@ TEST(SzddExpander, MatchesAnIndependentDecoderOnRandomStreams) {
         Bytes body(20000 + random() % 20000);
         for (auto& b : body) b = static_cast<std::uint8_t>(random());
         Bytes expected = referenceExpand(body, SIZE_MAX);
-        // Declaring exactly what the stream yields, and a little less.
+        // Declaring exactly what the stream yields, and a little less: the
+        // second is a damaged file (the data goes on), the first is whole
+        // unless the random stream happens to end inside a token.
         for (std::size_t declared : {expected.size(), expected.size() - 1 - random() % 300}) {
             Bytes input = szdd(static_cast<std::uint32_t>(declared), body);
             Bytes fast;
-            EXPECT_EQ(copyOrExpand(input, fast), ExpandStatus::Ok);
+            const ExpandStatus status = copyOrExpand(input, fast);
+            if (declared < expected.size()) EXPECT_EQ(status, ExpandStatus::Overlong);
+            else EXPECT_TRUE(status == ExpandStatus::Ok || status == ExpandStatus::Overlong) << describe(status);
             EXPECT_TRUE(fast == referenceExpand(body, declared));
             DribbleSource dribble(input);
             CollectSink sink;
-            EXPECT_EQ(copyOrExpand(dribble, sink), ExpandStatus::Ok);
+            EXPECT_EQ(copyOrExpand(dribble, sink), status);
             EXPECT_TRUE(sink.bytes == fast);
         }
     }
@@ -194,10 +198,20 @@ TEST(SzddExpander, HandMadeInputs) {
          szdd(20, {0xFF, '0', '1', '2', '3', '4', '5', '6', '7', 0xFF, '8', '9', 'A', 'B', 'C', 'D', 'E', 'F',
                    0x01, 'G', 0xFE, 0xF0}),
          ExpandStatus::Ok, "0123456789ABCDEFGEFG"},
-        {"data beyond the declared length is ignored", szdd(2, {0xFF, 'a', 'b', 'c', 'd'}), ExpandStatus::Ok,
-         "ab"},
-        {"a match is cut at the declared length", szdd(2, {0x00, 0x00, 0x00}), ExpandStatus::Ok, "  "},
-        {"declared length zero", szdd(0, {0x01, 0x00}), ExpandStatus::Ok, ""},
+        // A header declaring fewer bytes than the data holds is damage, as
+        // one declaring more is; what fits the declared length is written.
+        {"data beyond the declared length", szdd(2, {0xFF, 'a', 'b', 'c', 'd'}), ExpandStatus::Overlong, "ab"},
+        {"one byte beyond the declared length", szdd(2, {0x07, 'a', 'b', 'c'}), ExpandStatus::Overlong, "ab"},
+        {"a match running past the declared length", szdd(2, {0x00, 0x00, 0x00}), ExpandStatus::Overlong, "  "},
+        {"the reference compressor's empty file", szdd(0, {0x01, 0x00}), ExpandStatus::Ok, ""},
+        {"declared length zero over more data", szdd(0, {0x03, 'a', 'b'}), ExpandStatus::Overlong, ""},
+        {"declared length zero, no data", szdd(0, {}), ExpandStatus::Ok, ""},
+        {"unused bits of the last control byte are no data", szdd(1, {0xFF, 'a'}), ExpandStatus::Ok, "a"},
+        {"an empty control byte at a group's end is no data", szdd(0, {0x00}), ExpandStatus::Ok, ""},
+        {"nor after a whole group",
+         szdd(8, {0xFF, 'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h', 0x00}), ExpandStatus::Ok, "abcdefgh"},
+        {"but two bytes are", szdd(8, {0xFF, 'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h', 0x01, 'i'}),
+         ExpandStatus::Overlong, "abcdefgh"},
         {"truncated data keeps what it gave", szdd(5, {0xFF, 'a', 'b'}), ExpandStatus::Truncated, "ab"},
         {"half a match pair at the end", szdd(10, {0x01, 'a', 0x00}), ExpandStatus::Truncated, "a"},
         {"no data after the header", szdd(4, {}), ExpandStatus::Truncated, ""},

@@ -14,9 +14,11 @@
 
 #include <gtest/gtest.h>
 
+#include "install/content_hash.h"
 #include "install/install_manifest.h"
 #include "install/sha256.h"
 #include "platform/safe_file.h"
+#include "sandbox.h"
 #include "tests/support/temp_dir.h"
 
 namespace install {
@@ -61,50 +63,66 @@ TEST(Sha256, OfAFileIsOfItsBytesAndOnlyOfARegularFile) {
 }
 
 TEST(InstallManifest, RecordsWaitForTheFolderAndGoOutInOrder) {
-    testsupport::TempDir root;
-    const std::string destination = root.file("My Apps");
+    testing::Sandbox root;
+    const std::string destination = root.path("My Apps");
     const std::string path = manifestPath(destination);
     EXPECT_EQ(path, destination + "/" + std::string{kManifestName});
+    const std::string digest = contentHashHex("abc");
     {
         InstallManifest manifest(path);
         manifest.madeDirectory(destination);  // reported just before the folder is there
         EXPECT_FALSE(manifest.allWritten());
         fs::create_directory(destination);
-        testsupport::writeText(destination + "/prog", "abc");
-        manifest.wroteFile(destination + "/prog");
+        manifest.startingFile(destination + "/.prog.part");
         EXPECT_TRUE(manifest.allWritten());
+        manifest.wroteFile(destination + "/prog", 3, digest);
         manifest.madeMenuGroup("Tools\twith a tab");
         manifest.madeMenuItem("Tools", "100% sure\n");
         manifest.setRegistration(".dat", "HLX.Data", std::nullopt);
         manifest.setRegistration("HLX.Data", "new", std::string{"old"});
         manifest.madeAssociation("HLX.Data");
-        manifest.madeSharedFile(root.file("mimeapps.list"));
+        manifest.madeSharedFile(root.path("mimeapps.list"));
     }
     const std::string text = readText(path);
-    EXPECT_EQ(text, std::string{kManifestHeader} + "\n" +
-                        "dir\t" + destination + "\n"
-                        "file\t3\tba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad\t" + destination + "/prog\n"
-                        "group\tTools%09with a tab\n"
-                        "item\tTools\t100%25 sure%0A\n"
-                        "reg\t.dat\tHLX.Data\n"
-                        "reg\tHLX.Data\tnew\told\n"
-                        "assoc\tHLX.Data\n"
-                        "shared\t" + root.file("mimeapps.list") + "\n");
-
+    // The header, the id (token, device, inode, time), the records in the
+    // order they came, and among them the folders for the record of the
+    // installation, written when the manifest started.
+    std::vector<std::string> lines;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = text.find('\n', at);
+        lines.push_back(text.substr(at, end - at));
+        at = end + 1;
+    }
+    ASSERT_GE(lines.size(), 5u);
+    EXPECT_EQ(lines[0], kManifestHeader);
+    struct stat folder {};
+    ASSERT_EQ(::stat(destination.c_str(), &folder), 0);
+    EXPECT_TRUE(lines[1].starts_with("id\t")) << lines[1];
+    EXPECT_NE(lines[1].find("\t" + std::to_string(folder.st_dev) + "\t" + std::to_string(folder.st_ino) + "\t"),
+              std::string::npos);
+    std::string records;
+    std::vector<std::string> recordFolders;
+    for (std::size_t i = 2; i < lines.size(); ++i) {
+        if (lines[i].starts_with("dir\t" + root.dataHome())) recordFolders.push_back(lines[i]);
+        else records += lines[i] + "\n";
+    }
+    // The sandbox has no data folder yet.
+    EXPECT_EQ(recordFolders, (std::vector<std::string>{"dir\t" + root.dataHome(), "dir\t" + root.dataHome() + "/heliox",
+                                                       "dir\t" + root.dataHome() + "/heliox/installs"}));
     std::string error;
-    const auto records = parseManifest(text, error);
-    ASSERT_TRUE(records) << error;
-    const std::vector<ManifestRecord> expected = {
-        {"dir", {destination}},
-        {"file", {"3", "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad", destination + "/prog"}},
-        {"group", {"Tools\twith a tab"}},
-        {"item", {"Tools", "100% sure\n"}},
-        {"reg", {".dat", "HLX.Data"}},
-        {"reg", {"HLX.Data", "new", "old"}},
-        {"assoc", {"HLX.Data"}},
-        {"shared", {root.file("mimeapps.list")}},
-    };
-    EXPECT_EQ(*records, expected);
+    int version = 0;
+    const auto parsed = parseManifest(text, error, &version);
+    ASSERT_TRUE(parsed) << error;
+    EXPECT_EQ(version, 2);
+    ASSERT_EQ(parsed->size(), 13u);
+    EXPECT_EQ((*parsed)[1], (ManifestRecord{"dir", {destination}}));
+    EXPECT_EQ((*parsed)[6], (ManifestRecord{"file", {"3", digest, destination + "/prog"}}));
+    EXPECT_EQ((*parsed)[8], (ManifestRecord{"item", {"Tools", "100% sure\n"}}));
+    // The record of the installation names the folder, and the manifest is trusted.
+    const TrustedManifest trusted = readTrustedManifest(destination);
+    EXPECT_EQ(trusted.refusal, "");
+    EXPECT_EQ(readText(installsFolder() + "/" + trusted.token),
+              std::string{kTokenFileHeader} + "\n" + destination + "\n");
 
     // A second installation into the same folder adds to the manifest.
     {
@@ -114,9 +132,81 @@ TEST(InstallManifest, RecordsWaitForTheFolderAndGoOutInOrder) {
     EXPECT_EQ(readText(path), text + "group\tMore\n");
 }
 
+// An installation never appends to a manifest it did not write: a planted
+// one, or one whose record of the installation is missing, is moved aside.
+TEST(InstallManifest, AManifestNotOursIsMovedAsideNotContinued) {
+    testing::Sandbox root;
+    const std::string destination = root.path("dest");
+    const std::string planted = std::string{kManifestHeaderV1} + "\nfile\t4\t" + sha256Hex("mine") + "\t" +
+                                root.path("home/.bashrc") + "\n";
+    root.write("dest/" + std::string{kManifestName}, planted);
+    std::vector<std::string> notices;
+    {
+        InstallManifest manifest(manifestPath(destination));
+        manifest.setNotice([&](const std::string& text) { notices.push_back(text); });
+        manifest.madeMenuGroup("Tools");
+    }
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_NE(notices[0].find("moved"), std::string::npos) << notices[0];
+    EXPECT_EQ(readText(manifestPath(destination) + std::string{kSetAsideSuffix}), planted);
+    const std::string ours = readText(manifestPath(destination));
+    EXPECT_EQ(ours.find(".bashrc"), std::string::npos);
+    EXPECT_NE(ours.find("\ngroup\tTools\n"), std::string::npos);
+
+    // Its record of the installation gone, ours is no longer trusted either.
+    const TrustedManifest trusted = readTrustedManifest(destination);
+    ASSERT_EQ(trusted.refusal, "");
+    fs::remove(installsFolder() + "/" + trusted.token);
+    EXPECT_NE(readTrustedManifest(destination).refusal.find("no installation of this user"), std::string::npos);
+    {
+        InstallManifest manifest(manifestPath(destination));
+        manifest.madeMenuGroup("Other");
+    }
+    EXPECT_EQ(readText(manifestPath(destination) + std::string{kSetAsideSuffix}), ours);
+}
+
+// Killed between starting the manifest and keeping the record of it, an
+// installation leaves a manifest without its token: followed only while all
+// it names is the folder itself, the folders for the record and copies in
+// progress under the copy step's own names.
+TEST(InstallManifest, WithoutItsTokenOnlyAHarmlessManifestIsFollowed) {
+    testing::Sandbox root;
+    const std::string destination = root.path("dest");
+    {
+        InstallManifest manifest(manifestPath(destination));
+        manifest.madeDirectory(destination);
+        fs::create_directory(destination);
+        manifest.startingFile(destination + "/.prog.heliox-part-1-1");
+    }
+    const TrustedManifest trusted = readTrustedManifest(destination);
+    ASSERT_EQ(trusted.refusal, "");
+    ASSERT_TRUE(fs::remove(installsFolder() + "/" + trusted.token));
+    EXPECT_EQ(readTrustedManifest(destination).refusal, "");
+
+    const std::string text = readText(manifestPath(destination));
+    for (const std::string& extra : {"part\t" + destination + "/prog\n", "dir\t" + root.path("home") + "\n",
+                                     "file\t3\t" + contentHashHex("abc") + "\t" + destination + "/prog\n"}) {
+        SCOPED_TRACE(extra);
+        root.write("dest/" + std::string{kManifestName}, text + extra);
+        EXPECT_NE(readTrustedManifest(destination).refusal, "");
+    }
+
+    // An installation into the folder continues it and keeps the record again.
+    root.write("dest/" + std::string{kManifestName}, text);
+    {
+        InstallManifest manifest(manifestPath(destination));
+        manifest.madeMenuGroup("Tools");
+    }
+    EXPECT_TRUE(fs::exists(installsFolder() + "/" + trusted.token));
+    EXPECT_EQ(readTrustedManifest(destination).refusal, "");
+    EXPECT_TRUE(readText(manifestPath(destination)).ends_with("group\tTools\n"));
+}
+
 TEST(InstallManifest, ReaderRefusesWhatTheWriterDoesNotWrite) {
-    const std::string header = std::string{kManifestHeader} + "\n";
+    // Version 1, as earlier installers wrote it, is still read.
+    const std::string header = std::string{kManifestHeaderV1} + "\n";
     const std::string digest(64, 'a');
+    const std::string v2 = std::string{kManifestHeader} + "\nid\t" + std::string(32, 'c') + "\t64769\t1234\t1700000000\n";
     const struct {
         const char* name;
         std::string text;
@@ -134,6 +224,15 @@ TEST(InstallManifest, ReaderRefusesWhatTheWriterDoesNotWrite) {
         {"short checksum", header + "file\t12\tabc\t/a\n", false, 0},
         {"bad escape", header + "dir\t/a%G1\n", false, 0},
         {"good file record", header + "file\t12\t" + digest + "\t/a b\n", true, 1},
+        {"v1 has no temporary files", header + "part\t/a\n", false, 0},
+        {"v2 without its id", std::string{kManifestHeader} + "\ndir\t/a\n", false, 0},
+        {"v2 header alone", std::string{kManifestHeader} + "\n", false, 0},
+        {"v2 id alone", v2, true, 1},
+        {"v2 second id", v2 + v2.substr(v2.find('\n') + 1), false, 0},
+        {"v2 short token", std::string{kManifestHeader} + "\nid\tabc\t1\t2\t3\n", false, 0},
+        {"v2 file with XXH3", v2 + "file\t12\t" + std::string(32, 'b') + "\t/a\n", true, 2},
+        {"v2 file with SHA-256", v2 + "file\t12\t" + digest + "\t/a\n", false, 0},
+        {"v2 part and regowner", v2 + "part\t/a\nregowner\tk\t" + std::string(32, 'd') + "\n", true, 3},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);

@@ -2,12 +2,14 @@
 // already holds things of others: those come back as they were.
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "install/content_hash.h"
 #include "install/desktop_menu.h"
 #include "install/install_manifest.h"
 #include "install/registration_database.h"
@@ -116,8 +118,9 @@ TEST_F(UninstallerTest, AFolderWithoutAManifestIsRefused) {
     EXPECT_NE(undo().refused.find("not an installation manifest"), std::string::npos);
 
     // A manifest that others may write to could name anything.
+    // (A version 1 manifest, as earlier installers wrote, is still followed.)
     sandbox.write("home/app/" + std::string{kManifestName},
-                  std::string{kManifestHeader} + "\nfile\t4\t" + sha256Hex("mine") + "\t" + destination + "/keep.txt\n");
+                  std::string{kManifestHeaderV1} + "\nfile\t4\t" + sha256Hex("mine") + "\t" + destination + "/keep.txt\n");
     fs::permissions(manifest, fs::perms::group_write, fs::perm_options::add);
     EXPECT_NE(undo().refused.find("others may write to it"), std::string::npos);
     EXPECT_TRUE(fs::exists(destination + "/keep.txt"));
@@ -132,8 +135,210 @@ TEST_F(UninstallerTest, AFolderWithoutAManifestIsRefused) {
     fs::remove(manifest);
     fs::rename(elsewhere, manifest);
 
-    EXPECT_TRUE(undo().complete());
+    const UninstallReport followed = undo();
+    EXPECT_TRUE(followed.complete()) << uninstallReportText(followed);
     EXPECT_FALSE(fs::exists(destination + "/keep.txt"));
+}
+
+
+// Whatever a manifest says, nothing outside what the installation could
+// have made is removed or changed, and no link is followed to get there.
+TEST_F(UninstallerTest, NoManifestLinkOrSwappedFolderReachesAnythingElse) {
+    const std::string home = sandbox.path("home");
+    sandbox.write("home/.bashrc", "alias ls='ls -F'\n");
+    fs::create_directories(home + "/Documents");
+    const std::string bashrc = home + "/.bashrc";
+    const std::string bashrcSha = sha256Hex("alias ls='ls -F'\n");
+    const std::string bashrcHash = contentHashHex("alias ls='ls -F'\n");
+    const std::string v1 = std::string{kManifestHeaderV1} + "\n";
+    const auto fileRecord = [](const std::string& digest, const std::string& path) {
+        return "file\t17\t" + digest + "\t" + path + "\n";
+    };
+    // A good manifest of ours for this folder, to be tampered with.
+    const auto ownManifest = [&](const std::string& records) {
+        fs::remove(manifestPath(destination));
+        {
+            InstallManifest manifest(manifestPath(destination));
+            manifest.commitRecords(false);
+            manifest.madeMenuGroup("G");
+        }
+        std::string text = testing::Sandbox::read(manifestPath(destination));
+        sandbox.write("home/app/" + std::string{kManifestName}, text + records);
+        fs::permissions(manifestPath(destination), fs::perms::group_write | fs::perms::others_write,
+                        fs::perm_options::remove);
+    };
+    const struct {
+        const char* attack;
+        std::function<void()> plant;
+    } attacks[] = {
+        {"an outside file with its true checksum", [&] { sandbox.write("home/app/" + std::string{kManifestName}, v1 + fileRecord(bashrcSha, bashrc)); }},
+        {"an outside folder", [&] { sandbox.write("home/app/" + std::string{kManifestName}, v1 + "dir\t" + home + "/Documents\n"); }},
+        {"a relative path", [&] { sandbox.write("home/app/" + std::string{kManifestName}, v1 + fileRecord(bashrcSha, "../.bashrc")); }},
+        {"a path climbing out of the folder",
+         [&] { sandbox.write("home/app/" + std::string{kManifestName}, v1 + fileRecord(bashrcSha, destination + "/../.bashrc")); }},
+        {"a shared file that is not ours",
+         [&] { sandbox.write("home/app/" + std::string{kManifestName}, v1 + "shared\t" + bashrc + "\n"); }},
+        {"a temporary file outside", [&] { ownManifest("part\t" + bashrc + "\n"); }},
+        {"a link planted in the folder",
+         [&] {
+             fs::create_directory_symlink(home, destination + "/sub");
+             sandbox.write("home/app/" + std::string{kManifestName}, v1 + fileRecord(bashrcSha, destination + "/sub/.bashrc"));
+         }},
+        {"a file swapped for a link to one with the same bytes",
+         [&] {
+             fs::create_symlink(bashrc, destination + "/prog");
+             ownManifest(fileRecord(bashrcHash, destination + "/prog"));
+         }},
+        {"a folder swapped for a link",
+         [&] {
+             fs::create_directory_symlink(home, destination + "/lib");
+             ownManifest(fileRecord(bashrcHash, destination + "/lib/.bashrc") + "dir\t" + destination + "/lib/Documents\n" +
+                         "part\t" + destination + "/lib/.bashrc\n");
+         }},
+        {"a forged token", [&] {
+             sandbox.write("home/app/" + std::string{kManifestName}, std::string{kManifestHeader} + "\nid\t" + std::string(32, 'a') +
+                           "\t1\t2\t3\n" + fileRecord(bashrcHash, destination + "/x"));
+         }},
+        {"a manifest of ours copied from another folder",
+         [&] {
+             const std::string other = sandbox.path("home/other");
+             fs::create_directories(other);
+             {
+                 InstallManifest manifest(manifestPath(other));
+                 manifest.madeMenuGroup("G");
+             }
+             fs::copy_file(manifestPath(other), manifestPath(destination));
+         }},
+    };
+    for (const auto& row : attacks) {
+        SCOPED_TRACE(row.attack);
+        fs::remove_all(destination);
+        fs::create_directories(destination);
+        row.plant();
+        const auto before = filesUnder(home);
+        const UninstallReport report = undo();
+        for (const std::string& line : report.removed) EXPECT_TRUE(line.starts_with(destination + "/.heliox") || line.starts_with(sandbox.dataHome()) || line.starts_with("menu")) << line;
+        auto after = filesUnder(home);
+        // Only the manifest itself may go.
+        after[manifestPath(destination)] = before.at(manifestPath(destination));
+        EXPECT_EQ(after, before) << uninstallReportText(report);
+        EXPECT_EQ(testing::Sandbox::read(bashrc), "alias ls='ls -F'\n");
+    }
+}
+
+// Two installations of one script into two folders share the menu group,
+// its items, the registrations and the association: uninstalled in either
+// order, neither takes away what the other still uses, and at the end the
+// desktop is byte for byte what it was before both.
+TEST_F(UninstallerTest, TwoInstallationsSideBySideUninstallInEitherOrder) {
+    const auto installInto = [&](const std::string& folder) {
+        fs::create_directories(folder);
+        InstallManifest manifest(manifestPath(folder));
+        RegistrationFile registry;
+        registry.setRecorder(&manifest);
+        registry.beginBatch();
+        for (const auto& [key, value] : std::vector<std::pair<std::string, std::string>>{
+                 {".dat", "HLX.Data"}, {"HLX.Data", "New description"}, {"HLX.Data\\shell\\open\\command", folder + "/x %1"}})
+            registry.setValue(key, value);
+        registry.commit();
+        DesktopMenu menu;
+        menu.setRecorder(&manifest);
+        ASSERT_TRUE(menu.start());
+        for (const std::string& command : {std::string{"[CreateGroup(Tools)]"}, "[AddItem(" + folder + "/x,Plot)]"})
+            menu.execute(command);
+    };
+    const auto undoFolder = [&](const std::string& folder) {
+        DesktopMenu menu;
+        RegistrationFile registry;
+        return uninstall(folder, menu, registry);
+    };
+    const std::string first = sandbox.path("home/first");
+    const std::string second = sandbox.path("home/second");
+    for (const bool oldestFirst : {true, false}) {
+        SCOPED_TRACE(oldestFirst ? "oldest first" : "newest first");
+        const auto before = filesUnder(sandbox.root());
+        installInto(first);
+        installInto(second);
+        const std::string openerPath = RegistrationFile().openerEntryPath("HLX.Data");
+
+        const UninstallReport one = undoFolder(oldestFirst ? first : second);
+        EXPECT_TRUE(one.complete()) << uninstallReportText(one);
+        EXPECT_FALSE(one.left.empty());
+        // The one still installed keeps its menu, its registrations and its association.
+        const std::string remaining = oldestFirst ? second : first;
+        EXPECT_TRUE(fs::exists(DesktopMenu().itemEntryPath("Tools", "Plot")));
+        EXPECT_TRUE(fs::exists(DesktopMenu().directoryEntryPath("Tools")));
+        EXPECT_TRUE(fs::exists(openerPath));
+        const RegistrationFile between;
+        ASSERT_NE(between.value(".dat"), nullptr);
+        EXPECT_EQ(*between.value(".dat"), "HLX.Data");
+        ASSERT_NE(between.value("HLX.Data\\shell\\open\\command"), nullptr);
+        EXPECT_EQ(*between.value("HLX.Data\\shell\\open\\command"), remaining + "/x %1");
+
+        const UninstallReport two = undoFolder(remaining);
+        EXPECT_TRUE(two.complete()) << uninstallReportText(two);
+        EXPECT_TRUE(two.left.empty()) << uninstallReportText(two);
+        fs::remove(first);
+        fs::remove(second);
+        EXPECT_EQ(filesUnder(sandbox.root()), before);
+    }
+}
+
+
+// Each thing is reported before it is made, so that an installation killed
+// between the two leaves nothing the manifest does not name.
+class BeforeRecorder final : public InstallRecorder {
+public:
+    BeforeRecorder(const DesktopMenu& menu, const RegistrationFile& registry) : menu_(menu), registry_(registry) {}
+    void madeDirectory(const std::string& path) override { check("dir " + path, fs::exists(path)); }
+    void startingFile(const std::string& path) override { check("part " + path, fs::exists(path)); }
+    void wroteFile(const std::string& path, std::uint64_t, const std::string&) override { check(path, false); }
+    void madeSharedFile(const std::string& path) override { check("shared " + path, fs::exists(path)); }
+    void madeMenuGroup(std::string_view group) override {
+        check("group", fs::exists(menu_.directoryEntryPath(group)) || fs::exists(menu_.menuFilePath(group)));
+    }
+    void madeMenuItem(std::string_view group, std::string_view item) override {
+        check("item", fs::exists(menu_.itemEntryPath(group, item)));
+    }
+    void setRegistration(std::string_view key, std::string_view, const std::optional<std::string>&) override {
+        check("reg " + std::string{key}, RegistrationFile().value(key) != nullptr);
+    }
+    void madeAssociation(std::string_view className) override {
+        check("assoc", fs::exists(registry_.mimePackagePath(className)) || fs::exists(registry_.openerEntryPath(className)));
+    }
+    void foundExisting(std::string_view, std::string_view) override {}
+    void commitRecords(bool) override {}
+    void holdRecords(bool) override {}
+
+    std::vector<std::string> late;  // what was there already when reported
+    int reports = 0;
+
+private:
+    void check(const std::string& what, bool alreadyThere) {
+        ++reports;
+        if (alreadyThere) late.push_back(what);
+    }
+    const DesktopMenu& menu_;
+    const RegistrationFile& registry_;
+};
+
+TEST_F(UninstallerTest, EachThingIsReportedBeforeItIsMade) {
+    DesktopMenu menu;
+    RegistrationFile registry;
+    BeforeRecorder recorder(menu, registry);
+    menu.setRecorder(&recorder);
+    registry.setRecorder(&recorder);
+    ASSERT_TRUE(menu.start());
+    for (const char* command : {"[CreateGroup(Tools)]", "[AddItem(/opt/x,Plot)]", "[AddItem(/opt/y,Other)]"})
+        EXPECT_TRUE(menu.execute(command));
+    registry.setValue(".dat", "HLX.Data");
+    registry.beginBatch();
+    registry.setValue("HLX.Data\\shell\\open\\command", "/opt/x %1");
+    registry.setValue(".hlx", "HLX.Data");
+    registry.commit();
+    EXPECT_GE(recorder.reports, 10);
+    EXPECT_TRUE(recorder.late.empty()) << ::testing::PrintToString(recorder.late);
+    EXPECT_TRUE(fs::exists(registry.openerEntryPath("HLX.Data")));
 }
 
 }  // namespace
