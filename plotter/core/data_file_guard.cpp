@@ -1,5 +1,8 @@
 #include "plotter/core/data_file_guard.h"
 
+#include <string_view>
+#include <utility>
+
 #include "platform/number_text.h"
 #include "plotter/core/message_texts.h"
 
@@ -33,16 +36,26 @@ bool changedOnDisk(const RecordStore& store, const std::string& path) {
 }
 
 std::string changedOnDiskQuestion(const RecordStore& store, const std::string& path) {
+    // One text with its blanks filled in, rather than pieces joined: the
+    // optimiser stores short joined pieces as overlapping fragments, which
+    // read as misspelt words to a package checker.
+    std::string text =
+        "The Data File Has Been Changed On Disk Since It Was Read:\n@PATH@\n\n"
+        "Yes:  Save This Window's @N@ Records Over It (The Version On Disk Is Lost)\n"
+        "No:  Reload It From Disk (@LOST@)\n"
+        "Cancel:  Neither";
     const std::string records = platform::formatInteger(recordCount(store));
     const std::string lost =
         store.fileChanged
             ? "This Window's Unsaved Changes To Its " + records + " Records Are Lost"
-            : "This Window Has No Unsaved Changes, So Nothing Of It Is Lost";
-    return "The Data File Has Been Changed On Disk Since It Was Read:\n" + path +
-           "\n\nYes:  Save This Window's " + records +
-           " Records Over It (The Version On Disk Is Lost)\n"
-           "No:  Reload It From Disk (" + lost + ")\n"
-           "Cancel:  Neither";
+            : std::string("This Window Has No Unsaved Changes, So Nothing Of It Is Lost");
+    for (const auto& [mark, value] : {std::pair<std::string_view, const std::string&>{"@N@", records},
+                                      {"@LOST@", lost},
+                                      {"@PATH@", path}}) {
+        const std::size_t at = text.find(mark);
+        if (at != std::string::npos) text.replace(at, mark.size(), value);
+    }
+    return text;
 }
 
 DataFileGuard::DataFileGuard(DataFileContext& ctx) : ctx_(ctx) {
