@@ -11,6 +11,7 @@
 #include <curl/curl.h>
 #include <dlfcn.h>
 
+#include <chrono>
 #include <cstring>
 #include <mutex>
 
@@ -80,6 +81,12 @@ struct Transfer {
     HttpValidators validators;
     bool tooLarge = false;
     bool cancelled = false;
+    bool stalled = false;
+    // When the body last grew: libcurl's own low-speed check averages over
+    // the last few seconds, and so starts counting only that long after
+    // the last byte.
+    curl_off_t lastReceived = -1;
+    std::chrono::steady_clock::time_point lastArrival = std::chrono::steady_clock::now();
 };
 
 bool startsWithNoCase(std::string_view text, std::string_view prefix) {
@@ -127,6 +134,14 @@ size_t onBody(char* data, size_t size, size_t count, void* user) {
 
 int onProgress(void* user, curl_off_t total, curl_off_t received, curl_off_t, curl_off_t) {
     auto& transfer = *static_cast<Transfer*>(user);
+    const auto now = std::chrono::steady_clock::now();
+    if (received != transfer.lastReceived) {
+        transfer.lastReceived = received;
+        transfer.lastArrival = now;
+    } else if (now - transfer.lastArrival >= std::chrono::seconds(transfer.limits.stallSeconds)) {
+        transfer.stalled = true;
+        return 1;
+    }
     if (transfer.progress && !transfer.progress(received, total > 0 ? total : -1)) {
         transfer.cancelled = true;
         return 1;
@@ -186,7 +201,8 @@ public:
             result.error = "the HTTP library could not be started";
             return result;
         }
-        Transfer transfer{limits_, progress, {}, {}, false, false};
+        Transfer transfer{limits_, progress, {}, {}, false, false, false, -1,
+                          std::chrono::steady_clock::now()};
         char detail[CURL_ERROR_SIZE] = {};
         curl_slist* headers = nullptr;
         if (!known.etag.empty())
@@ -202,7 +218,8 @@ public:
         lib.easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
         lib.easy_setopt(curl, CURLOPT_MAXREDIRS, limits_.maxRedirects);
         lib.easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, limits_.stallSeconds);
-        // Less than one byte a second for the whole stall time is a stall.
+        // Less than one byte a second for the whole stall time is a stall;
+        // onProgress holds the exact limit, this is the library's own.
         lib.easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
         lib.easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, limits_.stallSeconds);
         lib.easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(limits_.maxBytes));
@@ -229,6 +246,8 @@ public:
         if (transfer.cancelled) {
             result.kind = HttpResult::Kind::Cancelled;
             result.error = "cancelled";
+        } else if (transfer.stalled) {
+            result.error = reasonFor(CURLE_OPERATION_TIMEDOUT, transfer, limits_, detail);
         } else if (transfer.tooLarge) {
             result.error = reasonFor(CURLE_FILESIZE_EXCEEDED, transfer, limits_, detail);
         } else if (code != CURLE_OK) {

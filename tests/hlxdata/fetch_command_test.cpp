@@ -269,6 +269,17 @@ TEST_F(FetchCommand, AStallOrAnOversizedBodyIsAbandonedAndChangesNothing) {
     EXPECT_NE(stalled.error.find("sent nothing for 1 seconds"), std::string::npos)
         << stalled.error;
 
+    // Silent part way through the body: the limit counts from the last
+    // byte, not from a speed averaged over the seconds before.
+    HttpReply paused{200, {}, servedFlux(), {}, false};
+    paused.pauseAfter = 1000;
+    paused.pauseMilliseconds = 3000;
+    sources.breakPath("/flux.txt", paused);
+    FetchOutcome pausedOutcome = fetchSources(*platform::makeHttpClient(stall), addresses, cache);
+    EXPECT_FALSE(pausedOutcome.ok);
+    EXPECT_NE(pausedOutcome.error.find("sent nothing for 1 seconds"), std::string::npos)
+        << pausedOutcome.error;
+
     // Announced, and sent without a length (as a compressed body comes).
     for (bool announced : {true, false}) {
         HttpReply big{200, {}, servedFlux(), {}, false};
