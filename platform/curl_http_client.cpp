@@ -108,15 +108,25 @@ std::string headerValue(std::string_view line, std::size_t nameLength) {
     return std::string(line);
 }
 
+// A validator is sent back in a request's header and kept on a line of
+// sources.ini: one holding a control character (a lone CR) could do
+// neither, and is no validator.
+std::string validatorValue(std::string_view line, std::size_t nameLength) {
+    std::string value = headerValue(line, nameLength);
+    for (const char c : value)
+        if ((static_cast<unsigned char>(c) < 0x20 && c != '\t') || c == 0x7f) return {};
+    return value;
+}
+
 size_t onHeader(char* data, size_t size, size_t count, void* user) {
     auto& transfer = *static_cast<Transfer*>(user);
     const std::string_view line(data, size * count);
     // Each response of a redirect chain starts with its status line; only
     // the last one's validators belong to the body.
     if (line.starts_with("HTTP/")) transfer.validators = {};
-    else if (startsWithNoCase(line, "etag:")) transfer.validators.etag = headerValue(line, 5);
+    else if (startsWithNoCase(line, "etag:")) transfer.validators.etag = validatorValue(line, 5);
     else if (startsWithNoCase(line, "last-modified:"))
-        transfer.validators.lastModified = headerValue(line, 14);
+        transfer.validators.lastModified = validatorValue(line, 14);
     return size * count;
 }
 

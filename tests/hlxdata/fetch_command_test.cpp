@@ -239,6 +239,30 @@ TEST_F(FetchCommand, A304ForACopyThatIsNotThereIsAFault) {
     EXPECT_FALSE(std::filesystem::exists(cache));
 }
 
+// A validator holding a control character cannot be sent back nor kept on
+// a line of sources.ini: the copy it came with is kept without it, never
+// with the validator of the copy before.
+TEST_F(FetchCommand, AValidatorWithAControlCharacterIsNotKept) {
+    const std::vector<std::string> fetch = {"fetch", "--sunspots", sources.sunspots(), "--flux",
+                                            sources.flux(), "--cache", cache};
+    ASSERT_EQ(run(fetch).status, 0);
+    sources.setSunspots(servedSunspots() + "2020;06;01;2020.416;   5;  0.3;  30;0\n",
+                        "\"sn-2\r[Flux]\"");
+    Outcome changed = run(fetch);
+    ASSERT_EQ(changed.status, 0) << changed.err;
+    EXPECT_NE(changed.out.find("sunspots: " + cache + "/" + kSunspotCacheName + " (downloaded"),
+              std::string::npos)
+        << changed.out;
+    const std::string validators = cached(kValidatorsName);
+    EXPECT_EQ(validators.find("sn-1"), std::string::npos) << validators;
+    EXPECT_EQ(validators.find("sn-2"), std::string::npos) << validators;
+    ASSERT_EQ(run(fetch).status, 0);
+    EXPECT_EQ(sources.requests().back().target, "/flux.txt");
+    const SeenRequest asked = sources.requests()[sources.requests().size() - 2];
+    EXPECT_EQ(asked.target, "/sn.csv");
+    EXPECT_EQ(asked.header("if-none-match"), "");
+}
+
 TEST_F(FetchCommand, UsageErrors) {
     for (const std::vector<std::string>& args :
          {std::vector<std::string>{"fetch", "extra"}, {"fetch", "--cache"},
