@@ -335,6 +335,13 @@ TEST(SourceText, TheFormatIsJudgedByTheShareOfLinesTheImporterReads) {
     for (int i = 1; i <= 28; ++i)
         mostlyGood += "2020;02;" + std::string(i < 10 ? "0" : "") + std::to_string(i) +
                       ";2020.1;   5;  0.3;  30;0\n";
+    const std::string hundredFluxDays =
+        testsupport::madeUpSource(true, {2020, 1, 1}, {2020, 4, 9});
+    auto garbage = [](int lines) {
+        std::string text;
+        for (int i = 0; i < lines; ++i) text += "garbage\n";
+        return text;
+    };
     const std::vector<Case> cases = {
         {SourceKind::Sunspots, good, true},
         {SourceKind::Sunspots, "", false},
@@ -343,6 +350,9 @@ TEST(SourceText, TheFormatIsJudgedByTheShareOfLinesTheImporterReads) {
         {SourceKind::Sunspots, mostlyGood + "x\ny\n", false},               // 2 in 30
         {SourceKind::Flux, good, false},
         {SourceKind::Flux, servedFlux().substr(0, servedFlux().find('\n', 600) + 1), true},
+        // 100 days of three lines each: a share of lines, not of days.
+        {SourceKind::Flux, hundredFluxDays + garbage(9), true},    // 9 in 311
+        {SourceKind::Flux, hundredFluxDays + garbage(17), false},  // 17 in 319
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text.substr(0, 40));
