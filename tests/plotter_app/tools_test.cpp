@@ -234,6 +234,43 @@ TEST_F(ToolsTest, ADroppedFileOpensWithOpensSaveQuestion) {
     EXPECT_EQ(store().lastIndex, 44);
 }
 
+// Qt hands a drop to a window that a modal dialog blocks; opened then, a
+// file would take the new days read for the one being updated.
+TEST_F(ToolsTest, AFileDroppedWhileUpdateDataRunsIsNotOpened) {
+    testsupport::LoopbackHttpServer server([](const SeenRequest& r) {
+        HttpReply reply = served(r);
+        if (r.target == "/flux.txt") {
+            reply.pauseAfter = 100;
+            reply.pauseMilliseconds = 500;
+        }
+        return reply;
+    });
+    writeSourceSettings(server);
+    const std::string path = writeData("a.dat", 30);
+    const std::string other = writeData("b.dat", 45);
+    start(path);
+    boxes.pushAnswer(platform::IDYES);
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QString::fromStdString(other))});
+    bool refused = false;
+    testsupport::WhenModalOpens drop([&](QWidget&) {
+        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton,
+                              Qt::NoModifier);
+        QApplication::sendEvent(&frame(), &enter);
+        refused = !enter.isAccepted();
+        QDropEvent dropped(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton,
+                           Qt::NoModifier);
+        QApplication::sendEvent(&frame(), &dropped);
+        QApplication::processEvents();
+    });
+    EXPECT_TRUE(frame().tools().updateData());
+    QApplication::processEvents();
+    EXPECT_TRUE(refused);
+    EXPECT_EQ(app->state().dataFilePath, path);
+    EXPECT_GT(store().lastIndex, 29);
+    EXPECT_EQ(testsupport::readText(other), dataFileText(45));
+}
+
 TEST_F(ToolsTest, StaleDataAreToldOnceInTheWindowNotInABox) {
     writeSettings();
     // 30 records end on 02/02/00.
