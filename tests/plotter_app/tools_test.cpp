@@ -271,6 +271,32 @@ TEST_F(ToolsTest, AFileDroppedWhileUpdateDataRunsIsNotOpened) {
     EXPECT_EQ(testsupport::readText(other), dataFileText(45));
 }
 
+// However another file came to be opened while the days were read (the
+// window's own check of the file on disk among the ways), they are not
+// appended to it.
+TEST_F(ToolsTest, DaysReadForOneFileAreNotAppendedToAnotherOpenedMeanwhile) {
+    testsupport::LoopbackHttpServer server([](const SeenRequest& r) {
+        HttpReply reply = served(r);
+        if (r.target == "/flux.txt") {
+            reply.pauseAfter = 100;
+            reply.pauseMilliseconds = 500;
+        }
+        return reply;
+    });
+    writeSourceSettings(server);
+    start(writeData("a.dat", 30));
+    const std::string other = writeData("b.dat", 45);
+    boxes.pushAnswer(platform::IDYES);
+    testsupport::WhenModalOpens reopen([&](QWidget&) { frame().openDropped(other); });
+    EXPECT_FALSE(frame().tools().updateData());
+    EXPECT_EQ(app->state().dataFilePath, other);
+    EXPECT_EQ(store().lastIndex, 44);
+    EXPECT_FALSE(store().fileChanged);
+    ASSERT_EQ(boxes.calls().size(), 2u);
+    EXPECT_NE(boxes.calls().back().text.find("nothing added"), std::string::npos)
+        << boxes.calls().back().text;
+}
+
 TEST_F(ToolsTest, StaleDataAreToldOnceInTheWindowNotInABox) {
     writeSettings();
     // 30 records end on 02/02/00.
