@@ -176,6 +176,9 @@ bool ToolsCommands::runUpdate(const UpdateRequest& request) {
         dialog.setLabelText(progressText(*progress, request.fetch));
     });
     QObject::connect(&dialog, &QProgressDialog::canceled, &dialog, [&] { progress->cancel = true; });
+    // Escape rejects the dialog without its canceled signal; told so even
+    // when the reading has just ended, it is a cancel too.
+    QObject::connect(&dialog, &QDialog::rejected, &dialog, [&] { progress->cancel = true; });
     poll.start(30);
     if (!progress->done.load()) dialog.exec();
     // The dialog ends unfinished only by a cancel, which the transfer sees

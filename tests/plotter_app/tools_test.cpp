@@ -13,8 +13,11 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QTest>
 #include <QUrl>
+#include <chrono>
 #include <sstream>
+#include <thread>
 
 #include "app_fixture.h"
 #include "plotter/app/command_ids.h"
@@ -162,6 +165,27 @@ TEST_F(ToolsTest, CancellingTheProgressDialogLeavesEverythingAsItWas) {
     EXPECT_EQ(store().lastIndex, 29);
     EXPECT_FALSE(store().fileChanged);
     EXPECT_FALSE(std::filesystem::exists(dir.file("cache/heliox/SN_d_tot.csv")));
+}
+
+// Escape, pressed when the reading has just ended but before the dialog
+// has seen it, is a cancel all the same.
+TEST_F(ToolsTest, EscapeOnTheProgressDialogCancelsEvenAReadingJustDone) {
+    testsupport::LoopbackHttpServer server(served);
+    writeSourceSettings(server);
+    start(writeData("a.dat", 30));
+    boxes.pushAnswer(platform::IDYES);
+    testsupport::WhenModalOpens escape([&](QWidget& modal) {
+        // No events meanwhile: the dialog's poll cannot close it first.
+        const std::string flux = dir.file("cache/heliox/fluxtable.txt");
+        for (int waited = 0; waited < 5000 && !std::filesystem::exists(flux); waited += 10)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        QTest::keyClick(&modal, Qt::Key_Escape);
+    });
+    EXPECT_FALSE(frame().tools().updateData());
+    EXPECT_EQ(boxes.calls().size(), 1u);
+    EXPECT_EQ(store().lastIndex, 29);
+    EXPECT_FALSE(store().fileChanged);
 }
 
 TEST_F(ToolsTest, ExportChartWritesTheChosenFormatAtTheChosenSize) {
