@@ -86,6 +86,17 @@ HttpReply served(const SeenRequest& r) {
     return {404, {}, "", {}, false};
 }
 
+// As served, the flux table halting half a second part way, so that the
+// progress dialog is up while it comes.
+HttpReply servedWithAPause(const SeenRequest& r) {
+    HttpReply reply = served(r);
+    if (r.target == "/flux.txt") {
+        reply.pauseAfter = 100;
+        reply.pauseMilliseconds = 500;
+    }
+    return reply;
+}
+
 TEST_F(ToolsTest, UpdateFromTwoLocalFilesAppendsAsHlxdataUpdateDoes) {
     writeSettings();
     const std::string path = writeData("a.dat", 30);
@@ -261,14 +272,7 @@ TEST_F(ToolsTest, ADroppedFileOpensWithOpensSaveQuestion) {
 // Qt hands a drop to a window that a modal dialog blocks; opened then, a
 // file would take the new days read for the one being updated.
 TEST_F(ToolsTest, AFileDroppedWhileUpdateDataRunsIsNotOpened) {
-    testsupport::LoopbackHttpServer server([](const SeenRequest& r) {
-        HttpReply reply = served(r);
-        if (r.target == "/flux.txt") {
-            reply.pauseAfter = 100;
-            reply.pauseMilliseconds = 500;
-        }
-        return reply;
-    });
+    testsupport::LoopbackHttpServer server(servedWithAPause);
     writeSourceSettings(server);
     const std::string path = writeData("a.dat", 30);
     const std::string other = writeData("b.dat", 45);
@@ -299,14 +303,7 @@ TEST_F(ToolsTest, AFileDroppedWhileUpdateDataRunsIsNotOpened) {
 // window's own check of the file on disk among the ways), they are not
 // appended to it.
 TEST_F(ToolsTest, DaysReadForOneFileAreNotAppendedToAnotherOpenedMeanwhile) {
-    testsupport::LoopbackHttpServer server([](const SeenRequest& r) {
-        HttpReply reply = served(r);
-        if (r.target == "/flux.txt") {
-            reply.pauseAfter = 100;
-            reply.pauseMilliseconds = 500;
-        }
-        return reply;
-    });
+    testsupport::LoopbackHttpServer server(servedWithAPause);
     writeSourceSettings(server);
     start(writeData("a.dat", 30));
     const std::string other = writeData("b.dat", 45);
