@@ -11,6 +11,7 @@
 #include <curl/curl.h>
 #include <dlfcn.h>
 
+#include <chrono>
 #include <cstring>
 #include <mutex>
 
@@ -80,6 +81,12 @@ struct Transfer {
     HttpValidators validators;
     bool tooLarge = false;
     bool cancelled = false;
+    bool stalled = false;
+    // When the body last grew: libcurl's own low-speed check averages over
+    // the last few seconds, and so starts counting only that long after
+    // the last byte.
+    curl_off_t lastReceived = -1;
+    std::chrono::steady_clock::time_point lastArrival = std::chrono::steady_clock::now();
 };
 
 bool startsWithNoCase(std::string_view text, std::string_view prefix) {
@@ -101,15 +108,25 @@ std::string headerValue(std::string_view line, std::size_t nameLength) {
     return std::string(line);
 }
 
+// A validator is sent back in a request's header and kept on a line of
+// sources.ini: one holding a control character (a lone CR) could do
+// neither, and is no validator.
+std::string validatorValue(std::string_view line, std::size_t nameLength) {
+    std::string value = headerValue(line, nameLength);
+    for (const char c : value)
+        if ((static_cast<unsigned char>(c) < 0x20 && c != '\t') || c == 0x7f) return {};
+    return value;
+}
+
 size_t onHeader(char* data, size_t size, size_t count, void* user) {
     auto& transfer = *static_cast<Transfer*>(user);
     const std::string_view line(data, size * count);
     // Each response of a redirect chain starts with its status line; only
     // the last one's validators belong to the body.
     if (line.starts_with("HTTP/")) transfer.validators = {};
-    else if (startsWithNoCase(line, "etag:")) transfer.validators.etag = headerValue(line, 5);
+    else if (startsWithNoCase(line, "etag:")) transfer.validators.etag = validatorValue(line, 5);
     else if (startsWithNoCase(line, "last-modified:"))
-        transfer.validators.lastModified = headerValue(line, 14);
+        transfer.validators.lastModified = validatorValue(line, 14);
     return size * count;
 }
 
@@ -127,6 +144,14 @@ size_t onBody(char* data, size_t size, size_t count, void* user) {
 
 int onProgress(void* user, curl_off_t total, curl_off_t received, curl_off_t, curl_off_t) {
     auto& transfer = *static_cast<Transfer*>(user);
+    const auto now = std::chrono::steady_clock::now();
+    if (received != transfer.lastReceived) {
+        transfer.lastReceived = received;
+        transfer.lastArrival = now;
+    } else if (now - transfer.lastArrival >= std::chrono::seconds(transfer.limits.stallSeconds)) {
+        transfer.stalled = true;
+        return 1;
+    }
     if (transfer.progress && !transfer.progress(received, total > 0 ? total : -1)) {
         transfer.cancelled = true;
         return 1;
@@ -186,7 +211,8 @@ public:
             result.error = "the HTTP library could not be started";
             return result;
         }
-        Transfer transfer{limits_, progress, {}, {}, false, false};
+        Transfer transfer{limits_, progress, {}, {}, false, false, false, -1,
+                          std::chrono::steady_clock::now()};
         char detail[CURL_ERROR_SIZE] = {};
         curl_slist* headers = nullptr;
         if (!known.etag.empty())
@@ -202,7 +228,8 @@ public:
         lib.easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
         lib.easy_setopt(curl, CURLOPT_MAXREDIRS, limits_.maxRedirects);
         lib.easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, limits_.stallSeconds);
-        // Less than one byte a second for the whole stall time is a stall.
+        // Less than one byte a second for the whole stall time is a stall;
+        // onProgress holds the exact limit, this is the library's own.
         lib.easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
         lib.easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, limits_.stallSeconds);
         lib.easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(limits_.maxBytes));
@@ -229,6 +256,8 @@ public:
         if (transfer.cancelled) {
             result.kind = HttpResult::Kind::Cancelled;
             result.error = "cancelled";
+        } else if (transfer.stalled) {
+            result.error = reasonFor(CURLE_OPERATION_TIMEDOUT, transfer, limits_, detail);
         } else if (transfer.tooLarge) {
             result.error = reasonFor(CURLE_FILESIZE_EXCEEDED, transfer, limits_, detail);
         } else if (code != CURLE_OK) {

@@ -17,7 +17,8 @@
 namespace platform {
 
 // What the server said of a copy, sent back so that an unchanged file is
-// not sent again (If-None-Match, If-Modified-Since).
+// not sent again (If-None-Match, If-Modified-Since). A value the server
+// gave with a control character in it is left empty.
 struct HttpValidators {
     std::string etag;
     std::string lastModified;

@@ -1,6 +1,7 @@
 #include "plotter/app/main_frame.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -238,8 +239,12 @@ void CMainFrame::openDropped(const std::string& path) {
 
 namespace {
 
-// The one local file a drop carries, else nothing.
+// The one local file a drop carries, else nothing. Nothing either while a
+// modal dialog is up: Qt still hands drops to the window it blocks, and a
+// file opened under Update Data's progress would take the days read for
+// the file before.
 std::optional<std::string> droppedFile(const QMimeData* data) {
+    if (QApplication::activeModalWidget() != nullptr) return std::nullopt;
     if (data == nullptr || !data->hasUrls() || data->urls().size() != 1) return std::nullopt;
     const QUrl url = data->urls().front();
     if (!url.isLocalFile()) return std::nullopt;

@@ -132,6 +132,11 @@ bool ToolsCommands::runUpdate(const UpdateRequest& request) {
         return false;
     }
 
+    // The days are read for these records; the dialog's events may open
+    // another file meanwhile, which must not get them.
+    const std::string pathBefore = session_.state().dataFilePath;
+    const int lastIndexBefore = store.lastIndex;
+
     // The network and the reading run on a thread of their own; the dialog
     // keeps the window's events going and polls the shared state.
     auto progress = std::make_shared<UpdateProgress>();
@@ -171,6 +176,9 @@ bool ToolsCommands::runUpdate(const UpdateRequest& request) {
         dialog.setLabelText(progressText(*progress, request.fetch));
     });
     QObject::connect(&dialog, &QProgressDialog::canceled, &dialog, [&] { progress->cancel = true; });
+    // Escape rejects the dialog without its canceled signal; told so even
+    // when the reading has just ended, it is a cancel too.
+    QObject::connect(&dialog, &QDialog::rejected, &dialog, [&] { progress->cancel = true; });
     poll.start(30);
     if (!progress->done.load()) dialog.exec();
     // The dialog ends unfinished only by a cancel, which the transfer sees
@@ -185,6 +193,13 @@ bool ToolsCommands::runUpdate(const UpdateRequest& request) {
     if (!result.ok) {
         services_.boxes.show("Could Not Update The Data\n" + result.error, kUpdateCaption,
                              platform::MB_ICONSTOP);
+        return false;
+    }
+    std::string now;
+    if (session_.state().dataFilePath != pathBefore || store.lastIndex != lastIndexBefore ||
+        updatableLastDay(store, now) != lastDay) {
+        services_.boxes.show("The open data file changed while the update ran; nothing added.",
+                             kUpdateCaption, platform::MB_ICONSTOP);
         return false;
     }
     if (result.records.empty()) {

@@ -29,6 +29,21 @@ bool looksLikeHtml(const std::string& text) {
     return i != std::string::npos && text[i] == '<';
 }
 
+// The lines that hold anything: the share of malformed lines is of these.
+long long linesWithText(const std::string& text) {
+    long long lines = 0;
+    bool blank = true;
+    for (const char c : text) {
+        if (c == '\n') {
+            lines += blank ? 0 : 1;
+            blank = true;
+        } else if (c != ' ' && c != '\t' && c != '\r') {
+            blank = false;
+        }
+    }
+    return lines + (blank ? 0 : 1);
+}
+
 std::string failure(const Source& source, const std::string& reason) {
     return std::string("could not fetch the ") + sourceName(source.kind) + " from " + source.url +
            ": " + reason;
@@ -67,7 +82,8 @@ std::string checkSourceText(SourceKind kind, const std::string& text) {
     const long long malformed =
         kind == SourceKind::Sunspots ? read.malformedSunspotLines : read.malformedFluxLines;
     if (days == 0) return "it holds no day in the expected layout";
-    if (malformed * 100 >= (days + malformed) * kMaxMalformedPercent) {
+    // Of lines, not days: the flux table has several lines a day.
+    if (malformed * 100 >= linesWithText(text) * kMaxMalformedPercent) {
         return platform::formatInteger(malformed) + " of its lines are not in the expected layout";
     }
     return {};

@@ -239,6 +239,30 @@ TEST_F(FetchCommand, A304ForACopyThatIsNotThereIsAFault) {
     EXPECT_FALSE(std::filesystem::exists(cache));
 }
 
+// A validator holding a control character cannot be sent back nor kept on
+// a line of sources.ini: the copy it came with is kept without it, never
+// with the validator of the copy before.
+TEST_F(FetchCommand, AValidatorWithAControlCharacterIsNotKept) {
+    const std::vector<std::string> fetch = {"fetch", "--sunspots", sources.sunspots(), "--flux",
+                                            sources.flux(), "--cache", cache};
+    ASSERT_EQ(run(fetch).status, 0);
+    sources.setSunspots(servedSunspots() + "2020;06;01;2020.416;   5;  0.3;  30;0\n",
+                        "\"sn-2\r[Flux]\"");
+    Outcome changed = run(fetch);
+    ASSERT_EQ(changed.status, 0) << changed.err;
+    EXPECT_NE(changed.out.find("sunspots: " + cache + "/" + kSunspotCacheName + " (downloaded"),
+              std::string::npos)
+        << changed.out;
+    const std::string validators = cached(kValidatorsName);
+    EXPECT_EQ(validators.find("sn-1"), std::string::npos) << validators;
+    EXPECT_EQ(validators.find("sn-2"), std::string::npos) << validators;
+    ASSERT_EQ(run(fetch).status, 0);
+    EXPECT_EQ(sources.requests().back().target, "/flux.txt");
+    const SeenRequest asked = sources.requests()[sources.requests().size() - 2];
+    EXPECT_EQ(asked.target, "/sn.csv");
+    EXPECT_EQ(asked.header("if-none-match"), "");
+}
+
 TEST_F(FetchCommand, UsageErrors) {
     for (const std::vector<std::string>& args :
          {std::vector<std::string>{"fetch", "extra"}, {"fetch", "--cache"},
@@ -268,6 +292,17 @@ TEST_F(FetchCommand, AStallOrAnOversizedBodyIsAbandonedAndChangesNothing) {
     EXPECT_NE(stalled.error.find("flux table"), std::string::npos) << stalled.error;
     EXPECT_NE(stalled.error.find("sent nothing for 1 seconds"), std::string::npos)
         << stalled.error;
+
+    // Silent part way through the body: the limit counts from the last
+    // byte, not from a speed averaged over the seconds before.
+    HttpReply paused{200, {}, servedFlux(), {}, false};
+    paused.pauseAfter = 1000;
+    paused.pauseMilliseconds = 3000;
+    sources.breakPath("/flux.txt", paused);
+    FetchOutcome pausedOutcome = fetchSources(*platform::makeHttpClient(stall), addresses, cache);
+    EXPECT_FALSE(pausedOutcome.ok);
+    EXPECT_NE(pausedOutcome.error.find("sent nothing for 1 seconds"), std::string::npos)
+        << pausedOutcome.error;
 
     // Announced, and sent without a length (as a compressed body comes).
     for (bool announced : {true, false}) {
@@ -300,6 +335,13 @@ TEST(SourceText, TheFormatIsJudgedByTheShareOfLinesTheImporterReads) {
     for (int i = 1; i <= 28; ++i)
         mostlyGood += "2020;02;" + std::string(i < 10 ? "0" : "") + std::to_string(i) +
                       ";2020.1;   5;  0.3;  30;0\n";
+    const std::string hundredFluxDays =
+        testsupport::madeUpSource(true, {2020, 1, 1}, {2020, 4, 9});
+    auto garbage = [](int lines) {
+        std::string text;
+        for (int i = 0; i < lines; ++i) text += "garbage\n";
+        return text;
+    };
     const std::vector<Case> cases = {
         {SourceKind::Sunspots, good, true},
         {SourceKind::Sunspots, "", false},
@@ -308,6 +350,9 @@ TEST(SourceText, TheFormatIsJudgedByTheShareOfLinesTheImporterReads) {
         {SourceKind::Sunspots, mostlyGood + "x\ny\n", false},               // 2 in 30
         {SourceKind::Flux, good, false},
         {SourceKind::Flux, servedFlux().substr(0, servedFlux().find('\n', 600) + 1), true},
+        // 100 days of three lines each: a share of lines, not of days.
+        {SourceKind::Flux, hundredFluxDays + garbage(9), true},    // 9 in 311
+        {SourceKind::Flux, hundredFluxDays + garbage(17), false},  // 17 in 319
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text.substr(0, 40));

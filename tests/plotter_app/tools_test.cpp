@@ -13,8 +13,11 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QTest>
 #include <QUrl>
+#include <chrono>
 #include <sstream>
+#include <thread>
 
 #include "app_fixture.h"
 #include "plotter/app/command_ids.h"
@@ -81,6 +84,17 @@ HttpReply served(const SeenRequest& r) {
     if (r.target == "/sn.csv") return {200, {{"ETag", "\"v1\""}}, sn, {}, false};
     if (r.target == "/flux.txt") return {200, {{"ETag", "\"v1\""}}, fx, {}, false};
     return {404, {}, "", {}, false};
+}
+
+// As served, the flux table halting half a second part way, so that the
+// progress dialog is up while it comes.
+HttpReply servedWithAPause(const SeenRequest& r) {
+    HttpReply reply = served(r);
+    if (r.target == "/flux.txt") {
+        reply.pauseAfter = 100;
+        reply.pauseMilliseconds = 500;
+    }
+    return reply;
 }
 
 TEST_F(ToolsTest, UpdateFromTwoLocalFilesAppendsAsHlxdataUpdateDoes) {
@@ -164,6 +178,27 @@ TEST_F(ToolsTest, CancellingTheProgressDialogLeavesEverythingAsItWas) {
     EXPECT_FALSE(std::filesystem::exists(dir.file("cache/heliox/SN_d_tot.csv")));
 }
 
+// Escape, pressed when the reading has just ended but before the dialog
+// has seen it, is a cancel all the same.
+TEST_F(ToolsTest, EscapeOnTheProgressDialogCancelsEvenAReadingJustDone) {
+    testsupport::LoopbackHttpServer server(served);
+    writeSourceSettings(server);
+    start(writeData("a.dat", 30));
+    boxes.pushAnswer(platform::IDYES);
+    testsupport::WhenModalOpens escape([&](QWidget& modal) {
+        // No events meanwhile: the dialog's poll cannot close it first.
+        const std::string flux = dir.file("cache/heliox/fluxtable.txt");
+        for (int waited = 0; waited < 5000 && !std::filesystem::exists(flux); waited += 10)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        QTest::keyClick(&modal, Qt::Key_Escape);
+    });
+    EXPECT_FALSE(frame().tools().updateData());
+    EXPECT_EQ(boxes.calls().size(), 1u);
+    EXPECT_EQ(store().lastIndex, 29);
+    EXPECT_FALSE(store().fileChanged);
+}
+
 TEST_F(ToolsTest, ExportChartWritesTheChosenFormatAtTheChosenSize) {
     writeSettings();
     start(writeData("a.dat", 400));
@@ -232,6 +267,55 @@ TEST_F(ToolsTest, ADroppedFileOpensWithOpensSaveQuestion) {
     EXPECT_EQ(boxes.calls()[0].caption, plotter::texts::kCaptionFileChanged);
     EXPECT_EQ(app->state().dataFilePath, other);
     EXPECT_EQ(store().lastIndex, 44);
+}
+
+// Qt hands a drop to a window that a modal dialog blocks; opened then, a
+// file would take the new days read for the one being updated.
+TEST_F(ToolsTest, AFileDroppedWhileUpdateDataRunsIsNotOpened) {
+    testsupport::LoopbackHttpServer server(servedWithAPause);
+    writeSourceSettings(server);
+    const std::string path = writeData("a.dat", 30);
+    const std::string other = writeData("b.dat", 45);
+    start(path);
+    boxes.pushAnswer(platform::IDYES);
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QString::fromStdString(other))});
+    bool refused = false;
+    testsupport::WhenModalOpens drop([&](QWidget&) {
+        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton,
+                              Qt::NoModifier);
+        QApplication::sendEvent(&frame(), &enter);
+        refused = !enter.isAccepted();
+        QDropEvent dropped(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton,
+                           Qt::NoModifier);
+        QApplication::sendEvent(&frame(), &dropped);
+        QApplication::processEvents();
+    });
+    EXPECT_TRUE(frame().tools().updateData());
+    QApplication::processEvents();
+    EXPECT_TRUE(refused);
+    EXPECT_EQ(app->state().dataFilePath, path);
+    EXPECT_GT(store().lastIndex, 29);
+    EXPECT_EQ(testsupport::readText(other), dataFileText(45));
+}
+
+// However another file came to be opened while the days were read (the
+// window's own check of the file on disk among the ways), they are not
+// appended to it.
+TEST_F(ToolsTest, DaysReadForOneFileAreNotAppendedToAnotherOpenedMeanwhile) {
+    testsupport::LoopbackHttpServer server(servedWithAPause);
+    writeSourceSettings(server);
+    start(writeData("a.dat", 30));
+    const std::string other = writeData("b.dat", 45);
+    boxes.pushAnswer(platform::IDYES);
+    testsupport::WhenModalOpens reopen([&](QWidget&) { frame().openDropped(other); });
+    EXPECT_FALSE(frame().tools().updateData());
+    EXPECT_EQ(app->state().dataFilePath, other);
+    EXPECT_EQ(store().lastIndex, 44);
+    EXPECT_FALSE(store().fileChanged);
+    ASSERT_EQ(boxes.calls().size(), 2u);
+    EXPECT_NE(boxes.calls().back().text.find("nothing added"), std::string::npos)
+        << boxes.calls().back().text;
 }
 
 TEST_F(ToolsTest, StaleDataAreToldOnceInTheWindowNotInABox) {

@@ -1,8 +1,9 @@
 #pragma once
 // A small HTTP/1.1 server on 127.0.0.1 for tests of fetching: each request
 // is answered by the test's handler, one connection at a time, and closed.
-// A reply can stall (headers sent, then nothing) or be cut short of the
-// length it announces, as failing servers do.
+// A reply can stall (headers sent, then nothing), pause part way through
+// its body, or be cut short of the length it announces, as failing servers
+// do.
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -34,11 +35,19 @@ struct SeenRequest {
 };
 
 struct HttpReply {
+    // The usual five given in order; a pause is set on the reply after.
+    HttpReply(int status_ = 200, std::vector<std::pair<std::string, std::string>> headers_ = {},
+              std::string body_ = {}, std::optional<std::size_t> cutAfter_ = {},
+              bool stall_ = false)
+        : status(status_), headers(std::move(headers_)), body(std::move(body_)),
+          cutAfter(cutAfter_), stall(stall_) {}
     int status = 200;
     std::vector<std::pair<std::string, std::string>> headers;
     std::string body;
     std::optional<std::size_t> cutAfter;  // close after this many body bytes
     bool stall = false;                   // send the headers, then nothing
+    std::optional<std::size_t> pauseAfter;  // send this many body bytes, then wait
+    int pauseMilliseconds = 0;              // before sending the rest
 };
 
 class LoopbackHttpServer {
@@ -129,7 +138,14 @@ private:
             return;
         }
         if (reply.status == 304) return;
-        sendAll(client, reply.cutAfter ? reply.body.substr(0, *reply.cutAfter) : reply.body);
+        std::string body = reply.cutAfter ? reply.body.substr(0, *reply.cutAfter) : reply.body;
+        if (reply.pauseAfter && *reply.pauseAfter < body.size()) {
+            sendAll(client, body.substr(0, *reply.pauseAfter));
+            body.erase(0, *reply.pauseAfter);
+            for (int waited = 0; waited < reply.pauseMilliseconds && !stop_; waited += 20)
+                ::poll(nullptr, 0, 20);
+        }
+        sendAll(client, body);
     }
 
     static void sendAll(int fd, const std::string& data) {
