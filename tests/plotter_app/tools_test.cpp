@@ -238,6 +238,25 @@ TEST_F(ToolsTest, ExportChartWritesTheChosenFormatAtTheChosenSize) {
     EXPECT_FALSE(std::filesystem::exists(dir.file("chart.gif")));
 }
 
+TEST_F(ToolsTest, ExportChartRefusesAPngOfMoreThanTheRasterCap) {
+    writeSettings();
+    start(writeData("a.dat", 400));
+    const std::string png = dir.file("huge.png");
+    chooser.pushAnswer(png);
+    {
+        testsupport::WhenModalOpens answer([](QWidget& dialog) {
+            dialog.findChild<QSpinBox*>("exportWidth")->setValue(16000);
+            dialog.findChild<QSpinBox*>("exportHeight")->setValue(16000);
+            static_cast<QDialog&>(dialog).accept();
+        });
+        frame().onCommand(ID_EXPORT_CHART);
+    }
+    ASSERT_EQ(boxes.calls().size(), 1u);
+    EXPECT_NE(boxes.calls()[0].text.find("at most 100 megapixels"), std::string::npos)
+        << boxes.calls()[0].text;
+    EXPECT_FALSE(std::filesystem::exists(png));
+}
+
 TEST_F(ToolsTest, ADroppedFileOpensWithOpensSaveQuestion) {
     writeSettings();
     start(writeData("a.dat", 30));
