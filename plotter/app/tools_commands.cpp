@@ -13,6 +13,7 @@
 
 #include "platform/number_text.h"
 #include "plotter/app/chart_export.h"
+#include "plotter/app/command_line.h"
 #include "plotter/core/settings_file.h"
 
 namespace plotter::app {
@@ -237,6 +238,14 @@ void ToolsCommands::exportChart() {
     if (!exportFormatOf(*chosen)) {
         services_.boxes.show("The chart is saved as SVG, PDF or PNG: give the file name the "
                              "suffix .svg, .pdf or .png.\n" + *chosen,
+                             kExportCaption, platform::MB_ICONSTOP);
+        return;
+    }
+    // The cap --export's --size has, before anything is allocated.
+    if (*exportFormatOf(*chosen) == ExportFormat::Png &&
+        static_cast<long long>(lastExport_.width) * lastExport_.height > kMaxRasterPixels) {
+        services_.boxes.show("A PNG picture has at most 100 megapixels (width times height up to "
+                             "100,000,000): choose a smaller size, or SVG or PDF.\n" + *chosen,
                              kExportCaption, platform::MB_ICONSTOP);
         return;
     }

@@ -343,7 +343,14 @@ std::string scaleLabel(double value, double step) {
 // The values a scale must show: every value of the means, and the daily
 // values, of the flux those from the 0.5th to the 99.5th percentile (the
 // flux of one flare day would flatten a whole cycle); values beyond the
-// scale are drawn at its edge.
+// scale are drawn at its edge. A value no scale should show is left out of
+// it and drawn at the edge too: one that is not finite (a flux of 1e308
+// read from a file overflows the 81-day mean), which would make labels of
+// "inf" or "-nan", and one at or beyond the 32767 where a record's stored
+// means saturate, which only such a value makes and which would flatten
+// every real one.
+constexpr double kMostOnScale = 32766.0;
+
 struct Extent {
     double low = 0.0, high = 0.0;
     bool any = false;
@@ -354,6 +361,7 @@ Extent extentOf(const std::vector<ExportLine>& lines, const std::vector<ExportBa
     Extent e;
     std::vector<double> daily;
     auto take = [&](double v) {
+        if (!(std::fabs(v) <= kMostOnScale)) return;
         e.low = e.any ? std::min(e.low, v) : v;
         e.high = e.any ? std::max(e.high, v) : v;
         e.any = true;
@@ -361,7 +369,10 @@ Extent extentOf(const std::vector<ExportLine>& lines, const std::vector<ExportBa
     for (const ExportLine& line : lines) {
         if (line.axis != axis) continue;
         for (const auto& run : line.runs)
-            for (const ExportPoint& p : run) (line.weight == 1 ? daily.push_back(p.value) : take(p.value));
+            for (const ExportPoint& p : run) {
+                if (!(std::fabs(p.value) <= kMostOnScale)) continue;
+                line.weight == 1 ? daily.push_back(p.value) : take(p.value);
+            }
     }
     if (axis == ExportAxis::Spots) {  // the bands are on the sun spot scale
         for (const ExportBand& band : bands)
@@ -496,6 +507,8 @@ void paintExportChart(platform::Canvas& canvas, const ExportChart& chart, int un
         auto yOf = [&](double value, const ValueScale& scale) {
             const double y = plotBottom - (value - scale.low) / (scale.high - scale.low) *
                                               double(plotBottom - plotTop);
+            // A NaN (an overflowed mean) stands at the top, with the huge values.
+            if (std::isnan(y)) return plotTop;
             return static_cast<int>(std::lround(std::clamp(y, double(plotTop), double(plotBottom))));
         };
         auto segment = [&](int x0, int y0, int x1, int y1) {

@@ -710,12 +710,14 @@ bool saveDataFile(DataFileContext& ctx) {
         const std::string text = dataFileText(ctx.store);
         saved = platform::writeFileSafely(ctx.dataFilePath, text, &reason);
     } catch (const std::bad_alloc&) {
+        guard.release();
         ctx.cursor.showArrow();
         ctx.boxes.show(kNoMemory, kCaptionGlobalAlloc, MB_ICONSTOP);
         return false;
     }
     ctx.cursor.showArrow();
     if (!saved) {
+        guard.release();
         ctx.boxes.show(texts::cannotSaveDataFile(ctx.dataFilePath, reason), texts::kCaptionSaveData,
                        MB_ICONSTOP);
         return false;
@@ -727,7 +729,9 @@ bool saveDataFile(DataFileContext& ctx) {
 
 bool upgradeDataFile(DataFileContext& ctx) {
     ctx.cursor.showWait();
+    platform::FileLock lock;
     auto fail = [&](const std::string& reason) {
+        lock.release();  // no other writer waits on the user reading this
         ctx.cursor.showArrow();
         ctx.boxes.show("Could Not Update Data File\n" + ctx.dataFilePath + "\n" + reason +
                            "\n\nThe File Has Not Been Changed.",
@@ -735,7 +739,6 @@ bool upgradeDataFile(DataFileContext& ctx) {
         return false;
     };
 
-    platform::FileLock lock;
     if (!lock.acquire(ctx.dataFilePath, platform::lockWaitFromEnvironment()))
         return fail(lock.error());
     platform::InputFile old;

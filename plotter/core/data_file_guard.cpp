@@ -59,17 +59,26 @@ std::string changedOnDiskQuestion(const RecordStore& store, const std::string& p
 }
 
 DataFileGuard::DataFileGuard(DataFileContext& ctx) : ctx_(ctx) {
-    if (!lock_.acquire(ctx.dataFilePath, platform::lockWaitFromEnvironment())) {
-        ctx.boxes.show(texts::cannotSaveDataFile(ctx.dataFilePath, lock_.error()),
-                       texts::kCaptionSaveData, MB_ICONSTOP);
-        return;
-    }
-    // Asked with the lock held, so the file cannot change again between the
-    // answer and the write.
-    if (changedOnDisk(ctx.store, ctx.dataFilePath)) {
+    // The version on disk the user chose to save over.
+    platform::FileStamp accepted;
+    for (;;) {
+        if (!lock_.acquire(ctx.dataFilePath, platform::lockWaitFromEnvironment())) {
+            ctx.boxes.show(texts::cannotSaveDataFile(ctx.dataFilePath, lock_.error()),
+                           texts::kCaptionSaveData, MB_ICONSTOP);
+            return;
+        }
+        if (!changedOnDisk(ctx.store, ctx.dataFilePath)) break;
+        const platform::FileStamp seen = platform::fileStamp(ctx.dataFilePath);
+        if (accepted.known && seen == accepted) break;
+        // Asked without the lock, so that no other writer waits on the user
+        // (and gives up); once the lock is had again the file is checked
+        // once more, and a version newer than the one the answer was for
+        // is asked about again.
+        lock_.release();
         const int answer = ask(ctx);
         if (answer == IDNO) reloadDataFile(ctx);
         if (answer != IDYES) return;
+        accepted = seen;
     }
     mayWrite_ = true;
 }

@@ -28,6 +28,8 @@ std::string changedOnDiskQuestion(const RecordStore& store, const std::string& p
 
 // Holds the data file's lock for a save (waiting as platform::FileLock and
 // HLX_LOCK_WAIT say) and asks the question when the file changed on disk.
+// No box is shown with the lock held: the question is asked without it and
+// the file checked again once it is had.
 // mayWrite() is false when the lock was not had (the user has been told,
 // "Could Not Save Data File" with the reason), the user cancelled, or chose
 // to reload (done, the view repainted).
@@ -35,6 +37,8 @@ class DataFileGuard {
 public:
     explicit DataFileGuard(DataFileContext& ctx);
     bool mayWrite() const { return mayWrite_; }
+    // Lets go of the lock before a box that waits for the user.
+    void release() { lock_.release(); }
     // After a successful write: the store now stands for the new file.
     void written();
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
 
 #include <gtest/gtest.h>
@@ -277,6 +278,77 @@ TEST(ExportChart, PaintsTitleScalesLegendAndCreditWithinThePicture) {
         }
     }
     EXPECT_EQ(dataLines, build.chart->lines.size());
+}
+
+TEST(ExportChart, AValueNoScaleCanShowIsLeftOutOfTheScale) {
+    // Fluxes no scale should show (1e308 read from a file, what it makes of
+    // the means: 1.2e306, a saturated 32767, an infinity, a NaN) are drawn
+    // at the scale's edge; the scale and its labels are those of the other
+    // values.
+    const double odd[] = {1e308, 1.2e306, std::numeric_limits<double>::infinity(),
+                          -std::numeric_limits<double>::infinity(),
+                          std::numeric_limits<double>::quiet_NaN(), 1e12, 32767.0, -32768.0};
+    auto chartWith = [&](bool withOdd) {
+        ExportChart chart;
+        chart.firstDay = 0;
+        chart.lastDay = 999;
+        for (int weight : {1, 3}) {
+            ExportLine line{"flux", ExportAxis::Flux, platform::rgb(0, 0, 0), weight, {{}}};
+            for (int day = 0; day < 1000; ++day) {
+                const bool oddDay = withOdd && day % 100 == 50;
+                line.runs.front().push_back(
+                    {day, oddDay ? odd[std::size_t(day / 100) % std::size(odd)] : 100.0 + day / 10.0});
+            }
+            chart.lines.push_back(line);
+        }
+        chart.lines.push_back({"spots", ExportAxis::Spots, platform::rgb(0, 0, 0), 3, {{{0, 50.0}, {999, 150.0}}}});
+        return chart;
+    };
+    Painted want, got;
+    paint(want, chartWith(false), {1000, 600});
+    paint(got, chartWith(true), {1000, 600});
+    EXPECT_EQ(got.texts, want.texts);
+    const auto frame = std::find_if(got.lines.begin(), got.lines.end(),
+                                    [](const op::Polyline& l) { return l.points.size() == 5; });
+    ASSERT_NE(frame, got.lines.end());
+    const int left = frame->points[0].x, top = frame->points[0].y;
+    const int right = frame->points[2].x, bottom = frame->points[2].y;
+    for (auto l = got.lines.begin(); l != frame; ++l) {
+        for (const platform::Point& pt : l->points) {
+            EXPECT_GE(pt.x, left);
+            EXPECT_LE(pt.x, right);
+            EXPECT_GE(pt.y, top);
+            EXPECT_LE(pt.y, bottom);
+        }
+    }
+
+    // A file's 1e308 on the way through the means: readable labels still.
+    RecordStore store;
+    fill(store, {1995, 1, 1}, 2000);
+    for (int i : {400, 700}) {
+        SolarRecord r;
+        ASSERT_TRUE(store.readRecord(i, r));
+        r.flux = 1e308;
+        ASSERT_TRUE(store.writeRecord(i, r));
+    }
+    const auto build = buildExportChart(store, PlotSettings{}, "f", std::nullopt, std::nullopt);
+    ASSERT_TRUE(build.chart);
+    Painted file;
+    paint(file, *build.chart, {1000, 600});
+    for (const std::string& text : file.texts) {
+        EXPECT_EQ(text.find("nan"), std::string::npos) << text;
+        EXPECT_EQ(text.find("inf"), std::string::npos) << text;
+        // A scale's label, not a number of 300 digits.
+        const bool number = !text.empty() && (text[0] == '-' || (text[0] >= '0' && text[0] <= '9'));
+        if (number) {
+            EXPECT_LE(text.size(), 10u) << text;
+        }
+    }
+    EXPECT_TRUE(has(file.texts, "Solar flux (sfu)"));
+    // The scale of the other days (a flux of 70 to 160), not of the 32767
+    // the stored running mean saturates at.
+    EXPECT_FALSE(has(file.texts, "32000"));
+    EXPECT_TRUE(has(file.texts, "200")) << ::testing::PrintToString(file.texts);
 }
 
 TEST(ExportChart, LongSeriesKeepAtMostFourPointsAColumn) {

@@ -11,11 +11,15 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <limits>
 #include <random>
+#include <utility>
+#include <vector>
 
 #include "data_file_fixture.h"
 #include "platform/safe_file.h"
+#include "plotter/core/message_texts.h"
 
 namespace plotter::testing {
 namespace {
@@ -149,6 +153,72 @@ TEST_F(GuardTest, ASecondWriterWaitsABoundedTimeAndThenRefuses) {
     EXPECT_TRUE(store.fileChanged);
     ::close(other);
     EXPECT_TRUE(saveDataFile(ctx));
+}
+
+// Boxes that note, as each one is shown, whether another program could
+// take the data file's lock then (a descriptor of its own: flock() does not
+// care that it is this process), and may act as that program meanwhile.
+class LockProbingBoxes final : public platform::MessageBoxes {
+public:
+    LockProbingBoxes(platform::MessageBoxes& inner, const std::string& path)
+        : inner_(inner), path_(path) {}
+    int show(std::string_view text, std::string_view caption, unsigned style) override {
+        const int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+        lockFree.push_back(fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0);
+        if (fd >= 0) ::close(fd);
+        if (meanwhile) std::exchange(meanwhile, nullptr)();
+        return inner_.show(text, caption, style);
+    }
+    std::vector<bool> lockFree;
+    std::function<void()> meanwhile;
+
+private:
+    platform::MessageBoxes& inner_;
+    const std::string& path_;
+};
+
+TEST_F(GuardTest, NoBoxKeepsTheLockWhileTheUserReadsIt) {
+    LockProbingBoxes probing(boxes, path);
+    DataFileContext probed{store, settings, path, probing, cursor, view};
+    // The question about the outside change: another program saves a newer
+    // version while it is shown, so the Yes given to the version it named
+    // is asked again for the newer one, which Cancel then keeps.
+    const std::string newer = outside + crlfLines({recordLine("01/04/95", 13, 83.0)});
+    editFirstRecord();
+    probing.meanwhile = [&] { EXPECT_TRUE(platform::writeFileSafely(path, newer)); };
+    boxes.pushAnswers({IDYES, IDCANCEL});
+    EXPECT_FALSE(saveDataFile(probed));
+    EXPECT_EQ(probing.lockFree, (std::vector<bool>{true, true}));
+    ASSERT_EQ(boxes.calls().size(), 2u) << ::testing::PrintToString(boxes.texts());
+    EXPECT_EQ(boxes.calls()[1].caption, kCaptionChangedOnDisk);
+    EXPECT_EQ(fileText(), newer);
+    EXPECT_TRUE(store.fileChanged);
+
+    // The message of a save that failed (a file without any write bit).
+    boxes.clear();
+    probing.lockFree.clear();
+    store.fileChanged = false;
+    ASSERT_TRUE(readDataFile(probed));
+    ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+    editFirstRecord();
+    EXPECT_FALSE(saveDataFile(probed));
+    ASSERT_EQ(boxes.calls().size(), 1u) << ::testing::PrintToString(boxes.texts());
+    EXPECT_EQ(boxes.calls()[0].caption, texts::kCaptionSaveData);
+    EXPECT_EQ(probing.lockFree, (std::vector<bool>{true}));
+    ::chmod(path.c_str(), 0644);
+
+    // The message of a version-1 conversion that failed (the name its
+    // original is kept under is taken by a folder).
+    boxes.clear();
+    probing.lockFree.clear();
+    store.fileChanged = false;
+    writeFile("Old heading\r\n" + recordLine("01/01/95", 73, 82.4) + "\r\n");
+    ASSERT_EQ(::mkdir((path + ".v1").c_str(), 0755), 0);
+    boxes.pushAnswer(IDYES);
+    EXPECT_FALSE(readDataFile(probed));
+    ASSERT_EQ(boxes.calls().size(), 2u) << ::testing::PrintToString(boxes.texts());
+    EXPECT_EQ(boxes.calls()[1].text.rfind("Could Not Update Data File\n", 0), 0u);
+    EXPECT_EQ(probing.lockFree, (std::vector<bool>{true, true}));
 }
 
 TEST_F(GuardTest, TheLockFollowsAFileReplacedWhileWaiting) {

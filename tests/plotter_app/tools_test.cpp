@@ -23,6 +23,7 @@
 #include "plotter/app/command_ids.h"
 #include "plotter/app/tools_commands.h"
 #include "plotter/core/data_age.h"
+#include "plotter/core/data_file_guard.h"
 #include "plotter/core/message_texts.h"
 #include "plotter/hlxdata/hlxdata_command.h"
 #include "tests/support/loopback_http_server.h"
@@ -112,6 +113,29 @@ TEST_F(ToolsTest, UpdateFromTwoLocalFilesAppendsAsHlxdataUpdateDoes) {
     EXPECT_EQ(store().closeEnd, store().lastIndex);
     session().command(ID_FILE_SAVE);
     EXPECT_EQ(testsupport::readText(path), expected);
+}
+
+TEST_F(ToolsTest, UpdateDataLosesNothingToAnOutsideUpdateBeforeItsSave) {
+    // The window's new days are in memory until Save; hlxdata update adds
+    // days to the file meanwhile. The save asks, and Cancel keeps them.
+    writeSettings();
+    const std::string path = writeData("a.dat", 30);
+    start(path);
+    boxes.pushAnswer(platform::IDNO);
+    chooser.pushAnswer(sunspots);
+    chooser.pushAnswer(flux);
+    frame().onCommand(ID_UPDATE_DATA);
+    ASSERT_TRUE(store().fileChanged);
+    std::ostringstream out, err;
+    ASSERT_EQ(hlxdata::runHlxdata({"update", path, "--sunspots", sunspots, "--flux", flux}, out, err), 0)
+        << err.str();
+    const std::string outside = testsupport::readText(path);
+    boxes.pushAnswer(platform::IDCANCEL);
+    session().command(ID_FILE_SAVE);
+    ASSERT_EQ(boxes.calls().size(), 2u);
+    EXPECT_EQ(boxes.calls().back().caption, plotter::kCaptionChangedOnDisk);
+    EXPECT_EQ(testsupport::readText(path), outside);
+    EXPECT_TRUE(store().fileChanged);
 }
 
 TEST_F(ToolsTest, UpdateFetchingBringsTheSameDaysAndASecondRunFindsNothingNew) {
@@ -247,6 +271,25 @@ TEST_F(ToolsTest, ExportChartWritesTheChosenFormatAtTheChosenSize) {
     ASSERT_EQ(boxes.calls().size(), 1u);
     EXPECT_NE(boxes.calls()[0].text.find(".svg, .pdf or .png"), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(dir.file("chart.gif")));
+}
+
+TEST_F(ToolsTest, ExportChartRefusesAPngOfMoreThanTheRasterCap) {
+    writeSettings();
+    start(writeData("a.dat", 400));
+    const std::string png = dir.file("huge.png");
+    chooser.pushAnswer(png);
+    {
+        testsupport::WhenModalOpens answer([](QWidget& dialog) {
+            dialog.findChild<QSpinBox*>("exportWidth")->setValue(16000);
+            dialog.findChild<QSpinBox*>("exportHeight")->setValue(16000);
+            static_cast<QDialog&>(dialog).accept();
+        });
+        frame().onCommand(ID_EXPORT_CHART);
+    }
+    ASSERT_EQ(boxes.calls().size(), 1u);
+    EXPECT_NE(boxes.calls()[0].text.find("at most 100 megapixels"), std::string::npos)
+        << boxes.calls()[0].text;
+    EXPECT_FALSE(std::filesystem::exists(png));
 }
 
 TEST_F(ToolsTest, ADroppedFileOpensWithOpensSaveQuestion) {
