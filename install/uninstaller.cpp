@@ -188,9 +188,17 @@ public:
     }
 
     void directories(const std::vector<ManifestRecord>& records) {
-        for (const ManifestRecord& record : NewestFirst{records}) {
-            if (record.kind != "dir" || !once(record.fields[0])) continue;
-            const std::string& path = record.fields[0];
+        // Newest first, and a folder always before the one that holds it: a
+        // share taken in a parent folder can be recorded after the folders
+        // below it (a second installation finds the parent there already).
+        std::vector<const std::string*> paths;
+        for (const ManifestRecord& record : NewestFirst{records})
+            if (record.kind == "dir" && once(record.fields[0])) paths.push_back(&record.fields[0]);
+        std::stable_sort(paths.begin(), paths.end(), [](const std::string* a, const std::string* b) {
+            return std::count(a->begin(), a->end(), '/') > std::count(b->begin(), b->end(), '/');
+        });
+        for (const std::string* folder : paths) {
+            const std::string& path = *folder;
             if (leftToOther("dir", path, path + "/")) continue;
             int result = -1;
             if (path == places_.destination() || places_.isDesktopFolder(path)) {

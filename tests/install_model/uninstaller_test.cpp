@@ -1,6 +1,8 @@
 // Undoing from a manifest what the desktop receivers made, in a sandbox that
 // already holds things of others: those come back as they were.
 
+#include <stdlib.h>
+
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -254,8 +256,13 @@ TEST_F(UninstallerTest, TwoInstallationsSideBySideUninstallInEitherOrder) {
     };
     const std::string first = sandbox.path("home/first");
     const std::string second = sandbox.path("home/second");
-    for (const bool oldestFirst : {true, false}) {
+    // The second round has a data folder whose parent neither had: the
+    // second installation takes its share in that parent only after it
+    // took one in folders below it.
+    for (int round = 0; round < 4; ++round) {
+        const bool oldestFirst = round % 2 == 0;
         SCOPED_TRACE(oldestFirst ? "oldest first" : "newest first");
+        if (round == 2) ::setenv("XDG_DATA_HOME", sandbox.path("home/.local/share").c_str(), 1);
         const auto before = filesUnder(sandbox.root());
         installInto(first);
         installInto(second);
