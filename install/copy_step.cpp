@@ -152,7 +152,15 @@ bool CopyStep::makeDirectory(std::string_view text) {
     if (::stat(path.c_str(), &info) != 0) {
         // Recorded first: a run killed just after the mkdir still names it.
         if (recorder_ != nullptr) recorder_->madeDirectory(path);
-        if (::mkdir(path.c_str(), 0777) != 0) {
+        // Made in its parent as a copy's target would be: never through a
+        // link planted inside the destination.
+        std::string leaf;
+        std::string_view trimmed = path;
+        while (trimmed.size() > 1 && trimmed.ends_with('/')) trimmed.remove_suffix(1);
+        const int parent = openTargetFolder(app_.destination, std::string{trimmed}, leaf);
+        const bool made = parent >= 0 && ::mkdirat(parent, leaf.c_str(), 0777) == 0;
+        if (parent >= 0) ::close(parent);
+        if (!made) {
             stopBox(formatString1(kStrCannotCreateDirectory, path));
             return false;
         }

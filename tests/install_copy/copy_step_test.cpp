@@ -387,6 +387,14 @@ TEST_F(CopyStepTest, ALinkInTheDestinationNeverRedirectsTheCopy) {
         names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"HARD.TXT", "PLOT.EXE", "lib"}));
+
+    // Nor is a part's folder made through the planted folder link.
+    boxes.clear();
+    app.sections.clear();
+    addSection("%O/lib/deep");
+    EXPECT_FALSE(step.copyAllFiles());
+    expectStopBoxes({"Cannot create directory " + dest("lib/deep") + "!"});
+    EXPECT_FALSE(std::filesystem::exists(dir.file("elsewhere/deep")));
 }
 
 }  // namespace
