@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
@@ -130,6 +131,26 @@ bool tokenlessButHarmless(const std::vector<ManifestRecord>& records, const std:
         return false;
     }
     return true;
+}
+
+// Moves a file to NAME.set-aside, or NAME.set-aside.2, .3 ... when that is
+// taken, never replacing what is there (an earlier file set aside may be all
+// that is left of someone's manifest). Returns the new name, or an empty
+// text with errno set.
+std::string moveAside(const std::string& path) {
+    for (int number = 1; number <= 100; ++number) {
+        std::string aside = path + std::string{kSetAsideSuffix};
+        if (number > 1) aside += "." + std::to_string(number);
+        if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0) return aside;
+        // A file system that cannot refuse to replace: a link never replaces.
+        if (errno == EINVAL && ::link(path.c_str(), aside.c_str()) == 0) {
+            if (::unlink(path.c_str()) == 0) return aside;
+            ::unlink(aside.c_str());
+            return {};
+        }
+        if (errno != EEXIST) return {};
+    }
+    return {};
 }
 
 }  // namespace
@@ -389,8 +410,8 @@ bool InstallManifest::start() {
             if (!std::filesystem::exists(std::filesystem::symlink_status(tokenFilePath(token_)))) keepRecord("");
             return true;
         }
-        const std::string aside = path_ + std::string{kSetAsideSuffix};
-        if (::rename(path_.c_str(), aside.c_str()) != 0) {
+        const std::string aside = moveAside(path_);
+        if (aside.empty()) {
             givenUp_ = true;
             notice(path_ + " was not written by an installation of this user and could not be moved aside (" +
                    systemError() + "); this installation keeps no manifest and cannot be uninstalled.");

@@ -34,7 +34,8 @@
 // the user and names this folder, and the folder is still the one recorded.
 // A manifest already in the folder is continued only when it passes the same
 // test (a second installation into the same folder); any other regular file
-// there is moved aside to kManifestName + kSetAsideSuffix and not used.
+// there is moved aside to kManifestName + kSetAsideSuffix (+ ".2", ".3" ...
+// when that name is taken; nothing is replaced) and not used.
 // Version 1 manifests (no token) are still read; they are followed under the
 // uninstall's path rules alone.
 

@@ -162,7 +162,9 @@ TEST(InstallManifest, AManifestNotOursIsMovedAsideNotContinued) {
         InstallManifest manifest(manifestPath(destination));
         manifest.madeMenuGroup("Other");
     }
-    EXPECT_EQ(readText(manifestPath(destination) + std::string{kSetAsideSuffix}), ours);
+    // Set aside beside the first one, which stays as it was.
+    EXPECT_EQ(readText(manifestPath(destination) + std::string{kSetAsideSuffix} + ".2"), ours);
+    EXPECT_EQ(readText(manifestPath(destination) + std::string{kSetAsideSuffix}), planted);
 }
 
 // Killed between starting the manifest and keeping the record of it, an
