@@ -39,7 +39,7 @@ bool isHex(std::string_view text, std::size_t digits) {
 // Fields after the kind: the fewest and the most a record may have.
 const std::map<std::string, std::pair<std::size_t, std::size_t>, std::less<>> kShapes = {
     {"id", {4, 4}},   {"dir", {1, 1}},  {"part", {1, 1}},     {"file", {3, 3}},  {"shared", {1, 1}},
-    {"group", {1, 1}}, {"item", {2, 2}}, {"reg", {2, 3}}, {"regowner", {2, 3}}, {"assoc", {1, 1}},
+    {"group", {1, 1}}, {"item", {2, 3}}, {"reg", {2, 3}}, {"regowner", {2, 3}}, {"assoc", {1, 1}},
 };
 
 std::string systemError() { return std::strerror(errno); }
@@ -293,6 +293,7 @@ OtherInstallations OtherInstallations::find(std::string_view ownToken) {
         // A key's claim: its last value, and what it held before any of this
         // installation's records (or before the installation it took it over from).
         std::map<std::string, RegClaim> regs;
+        std::map<std::string, std::string> lastEntries;  // item -> the entry it last wrote
         for (const ManifestRecord& record : manifest.records) {
             const auto& f = record.fields;
             std::string name;
@@ -300,6 +301,7 @@ OtherInstallations OtherInstallations::find(std::string_view ownToken) {
             else if (record.kind == "assoc") name = platform::asciiLowerCased(f[0]);
             else if (record.kind == "dir" || record.kind == "shared" || record.kind == "group") name = f[0];
             if (!name.empty()) found.claims_.try_emplace(record.kind + "\t" + name, *destination);
+            if (record.kind == "item" && f.size() > 2) lastEntries[name] = f[2];
             if (record.kind == "reg") {
                 const auto [at, isNew] = regs.try_emplace(platform::asciiLowerCased(f[0]));
                 if (isNew) at->second.original = f.size() > 2 ? std::optional<std::string>{f[2]} : std::nullopt;
@@ -313,6 +315,9 @@ OtherInstallations OtherInstallations::find(std::string_view ownToken) {
                 }
             }
         }
+        // The entry goes with the claim: that of the installation named for the item.
+        for (auto& [name, entry] : lastEntries)
+            if (*found.claimant("item", name) == *destination) found.itemEntries_.try_emplace(name, std::move(entry));
         for (auto& [key, claim] : regs) {
             claim.token = token;
             claim.destination = *destination;
@@ -325,6 +330,11 @@ OtherInstallations OtherInstallations::find(std::string_view ownToken) {
 const std::string* OtherInstallations::claimant(std::string_view kind, std::string_view name) const {
     const auto at = claims_.find(std::string{kind} + "\t" + std::string{name});
     return at == claims_.end() ? nullptr : &at->second;
+}
+
+const std::string* OtherInstallations::itemEntry(std::string_view groupTabItem) const {
+    const auto at = itemEntries_.find(std::string{groupTabItem});
+    return at == itemEntries_.end() ? nullptr : &at->second;
 }
 
 const OtherInstallations::RegClaim* OtherInstallations::regClaimWithValue(std::string_view loweredKey,
@@ -528,8 +538,8 @@ void InstallManifest::madeSharedFile(const std::string& path) { add({"shared", n
 
 void InstallManifest::madeMenuGroup(std::string_view group) { add({"group", std::string{group}}); }
 
-void InstallManifest::madeMenuItem(std::string_view group, std::string_view item) {
-    add({"item", std::string{group}, std::string{item}});
+void InstallManifest::madeMenuItem(std::string_view group, std::string_view item, std::string_view entry) {
+    add({"item", std::string{group}, std::string{item}, std::string{entry}});
 }
 
 void InstallManifest::setRegistration(std::string_view key, std::string_view value,

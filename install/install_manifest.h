@@ -14,7 +14,8 @@
 //                                  32 hex digits; SHA-256, 64, in version 1)
 //   shared  PATH                   a shared desktop file it created
 //   group   GROUP                  a menu group it created
-//   item    GROUP  ITEM            a menu item it wrote
+//   item    GROUP  ITEM [ENTRY]    a menu item it wrote (ENTRY: the desktop
+//                                  entry's text; absent in older manifests)
 //   reg     KEY  VALUE [PREVIOUS]  a registration it set (PREVIOUS: the value
 //                                  replaced; absent for a new key)
 //   regowner KEY TOKEN [ORIGINAL]  PREVIOUS of the key was set by the
@@ -43,6 +44,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -106,6 +108,9 @@ public:
     // "shared", "group", "assoc", "item"; name as the record has it, an
     // item as "GROUP\tITEM", a class in lower case), or null.
     const std::string* claimant(std::string_view kind, std::string_view name) const;
+    // The entry the claimant of an item ("GROUP\tITEM") last wrote, when its
+    // manifest has it (older ones do not).
+    const std::string* itemEntry(std::string_view groupTabItem) const;
     // What another installation last set a key to (key in lower case).
     struct RegClaim {
         std::string value;
@@ -118,6 +123,7 @@ public:
 
 private:
     std::unordered_map<std::string, std::string> claims_;  // "kind\tname" -> destination
+    std::map<std::string, std::string> itemEntries_;       // "GROUP\tITEM" -> entry text
     std::unordered_multimap<std::string, RegClaim> regs_;
     std::unordered_set<std::string> tokens_;
 };
@@ -142,7 +148,7 @@ public:
     void wroteFile(const std::string& path, std::uint64_t size, const std::string& digest) override;
     void madeSharedFile(const std::string& path) override;
     void madeMenuGroup(std::string_view group) override;
-    void madeMenuItem(std::string_view group, std::string_view item) override;
+    void madeMenuItem(std::string_view group, std::string_view item, std::string_view entry) override;
     void setRegistration(std::string_view key, std::string_view value,
                          const std::optional<std::string>& previous) override;
     void madeAssociation(std::string_view className) override;

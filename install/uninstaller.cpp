@@ -134,8 +134,16 @@ public:
             } else if (record.kind == "part" && once(f[0])) {
                 unfinishedCopy(f[0]);
             } else if (record.kind == "item" && once("item\t" + f[0] + "\t" + f[1])) {
-                if (leftToOther("item", f[0] + "\t" + f[1], "menu item " + quotedName(f[1]) + " of group " + quotedName(f[0])))
+                const std::string what = "menu item " + quotedName(f[1]) + " of group " + quotedName(f[0]);
+                if (leftToOther("item", f[0] + "\t" + f[1], what)) {
+                    // Written last by this installation, it would start what
+                    // is taken away now: it gets the other's entry back.
+                    const std::string* theirs = others_.itemEntry(f[0] + "\t" + f[1]);
+                    if (f.size() > 2 && theirs != nullptr && *theirs != f[2] &&
+                        menu_.putBackItem(f[0], f[1], f[2], *theirs))
+                        report_.left.back() += " (its entry put back)";
                     continue;
+                }
                 if (menu_.removeItem(f[0], f[1]))
                     removed("menu item " + quotedName(f[1]) + " of group " + quotedName(f[0]));
             } else if (record.kind == "group" && once("group\t" + f[0])) {

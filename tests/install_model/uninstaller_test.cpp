@@ -269,11 +269,14 @@ TEST_F(UninstallerTest, TwoInstallationsSideBySideUninstallInEitherOrder) {
         const std::string openerPath = RegistrationFile().openerEntryPath("HLX.Data");
 
         const UninstallReport one = undoFolder(oldestFirst ? first : second);
+        const std::string remaining = oldestFirst ? second : first;
         EXPECT_TRUE(one.complete()) << uninstallReportText(one);
         EXPECT_FALSE(one.left.empty());
         // The one still installed keeps its menu, its registrations and its association.
-        const std::string remaining = oldestFirst ? second : first;
         EXPECT_TRUE(fs::exists(DesktopMenu().itemEntryPath("Tools", "Plot")));
+        // The shared item starts the remaining one's program, whoever wrote it last.
+        EXPECT_NE(testing::Sandbox::read(DesktopMenu().itemEntryPath("Tools", "Plot")).find("Exec=" + remaining + "/x\n"),
+                  std::string::npos);
         EXPECT_TRUE(fs::exists(DesktopMenu().directoryEntryPath("Tools")));
         EXPECT_TRUE(fs::exists(openerPath));
         const RegistrationFile between;
@@ -304,7 +307,7 @@ public:
     void madeMenuGroup(std::string_view group) override {
         check("group", fs::exists(menu_.directoryEntryPath(group)) || fs::exists(menu_.menuFilePath(group)));
     }
-    void madeMenuItem(std::string_view group, std::string_view item) override {
+    void madeMenuItem(std::string_view group, std::string_view item, std::string_view) override {
         check("item", fs::exists(menu_.itemEntryPath(group, item)));
     }
     void setRegistration(std::string_view key, std::string_view, const std::optional<std::string>&) override {
