@@ -172,6 +172,14 @@ std::string normalFolder(std::string_view path) {
     return text;
 }
 
+bool namesItsOwnFolder(std::string_view path) {
+    std::error_code error;
+    const std::filesystem::path found = std::filesystem::weakly_canonical(std::string{path}, error);
+    if (error) return true;  // not for this test to judge; making or reading it fails on its own
+    const std::filesystem::path normal = std::filesystem::weakly_canonical(normalFolder(path), error);
+    return error || normalFolder(found.string()) == normalFolder(normal.string());
+}
+
 std::string manifestLine(const std::vector<std::string>& fields) {
     std::string line;
     for (std::size_t i = 0; i < fields.size(); ++i) {

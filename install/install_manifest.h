@@ -69,6 +69,10 @@ std::string installsFolder();
 // A folder path as the manifest compares it: absolute, lexically normal, no
 // trailing separator.
 std::string normalFolder(std::string_view path);
+// Whether normalFolder(path) is the folder the system finds at path: false
+// when a ".." climbs out of a symbolic link (the system goes up from where
+// the link leads, the lexical form from the link itself).
+bool namesItsOwnFolder(std::string_view path);
 
 struct ManifestRecord {
     std::string kind;                 // id, dir, part, file, shared, group, item, reg, regowner, assoc

@@ -360,6 +360,13 @@ private:
 
 UninstallReport uninstall(const std::string& destination, DesktopMenu& menu, RegistrationFile& registry) {
     UninstallReport report;
+    // The manifest's paths are lexically normal: spelt with a ".." out of a
+    // link, the folder they name is not this one.
+    if (!namesItsOwnFolder(destination)) {
+        report.refused = destination + ": its name climbs (..) out of a symbolic link, so it is not the folder "
+                         "its lexical form names; name the folder without \"..\"";
+        return report;
+    }
     const TrustedManifest manifest = readTrustedManifest(destination);
     if (!manifest.refusal.empty()) {
         report.refused = manifest.refusal;

@@ -228,6 +228,29 @@ TEST_F(UninstallerTest, NoManifestLinkOrSwappedFolderReachesAnythingElse) {
     }
 }
 
+// A ".." after a symbolic link: the system reaches one folder, the
+// manifest's lexical paths another. The uninstall refuses rather than take
+// from the folder the lexical form names (here the user's own, holding a
+// file with the installed bytes).
+TEST_F(UninstallerTest, AFolderNamedWithDotDotOutOfALinkIsRefused) {
+    fs::create_directories(sandbox.path("home/elsewhere/deep"));
+    fs::create_directory_symlink(sandbox.path("home/elsewhere/deep"), sandbox.path("home/link"));
+    const std::string spelt = sandbox.path("home/link/../app");
+    fs::create_directories(spelt);
+    sandbox.write("home/elsewhere/app/prog", "abc");
+    sandbox.write("home/app/prog", "abc");
+    {
+        InstallManifest manifest(manifestPath(spelt));
+        manifest.wroteFile(spelt + "/prog", 3, contentHashHex("abc"));
+    }
+    const auto before = filesUnder(sandbox.path("home"));
+    DesktopMenu menu;
+    RegistrationFile registry;
+    const UninstallReport report = uninstall(spelt, menu, registry);
+    EXPECT_NE(report.refused.find("symbolic link"), std::string::npos) << uninstallReportText(report);
+    EXPECT_EQ(filesUnder(sandbox.path("home")), before);
+}
+
 // Two installations of one script into two folders share the menu group,
 // its items, the registrations and the association: uninstalled in either
 // order, neither takes away what the other still uses, and at the end the
