@@ -308,6 +308,7 @@ OtherInstallations OtherInstallations::find(std::string_view ownToken) {
             if (record.kind == "item") name = f[0] + "\t" + f[1];
             else if (record.kind == "assoc") name = platform::asciiLowerCased(f[0]);
             else if (record.kind == "dir" || record.kind == "shared" || record.kind == "group") name = f[0];
+            else if (record.kind == "file") name = f[2];
             if (!name.empty()) found.claims_.try_emplace(record.kind + "\t" + name, *destination);
             if (record.kind == "item" && f.size() > 2) lastEntries[name] = f[2];
             if (record.kind == "reg") {

@@ -108,7 +108,7 @@ public:
     // Every installation in installsFolder() but the one with ownToken.
     static OtherInstallations find(std::string_view ownToken);
 
-    // The folder of an installation that claims a thing (kind "dir",
+    // The folder of an installation that claims a thing (kind "dir", "file",
     // "shared", "group", "assoc", "item"; name as the record has it, an
     // item as "GROUP\tITEM", a class in lower case), or null.
     const std::string* claimant(std::string_view kind, std::string_view name) const;

@@ -274,6 +274,8 @@ private:
     // A file the copy step wrote: removed while it is still the file that
     // was installed, and only inside the destination.
     void file(const std::string& path, const std::string& size, const std::string& digest) {
+        // One installation inside another's folder may have written it over.
+        if (leftToOther("file", path, path)) return;
         std::string leaf;
         const int parent = parentInside(path, path, leaf);
         const FdCloser closer{parent};

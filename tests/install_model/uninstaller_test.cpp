@@ -251,6 +251,26 @@ TEST_F(UninstallerTest, AFolderNamedWithDotDotOutOfALinkIsRefused) {
     EXPECT_EQ(filesUnder(sandbox.path("home")), before);
 }
 
+// An installation into a folder inside another's writes over one of its
+// files: the outer one's uninstall leaves that file to the inner one.
+TEST_F(UninstallerTest, AFileAnotherInstallationWroteOverIsLeftToIt) {
+    const std::string inner = destination + "/sub";
+    fs::create_directories(inner);
+    for (const std::string& folder : {destination, inner}) {
+        InstallManifest manifest(manifestPath(folder));
+        sandbox.write("home/app/sub/x", "abc");
+        manifest.wroteFile(inner + "/x", 3, contentHashHex("abc"));
+    }
+    const UninstallReport outer = undo();
+    EXPECT_TRUE(outer.complete()) << uninstallReportText(outer);
+    EXPECT_EQ(testing::Sandbox::read(inner + "/x"), "abc");
+    DesktopMenu menu;
+    RegistrationFile registry;
+    const UninstallReport second = uninstall(inner, menu, registry);
+    EXPECT_TRUE(second.complete()) << uninstallReportText(second);
+    EXPECT_FALSE(fs::exists(inner + "/x"));
+}
+
 // Two installations of one script into two folders share the menu group,
 // its items, the registrations and the association: uninstalled in either
 // order, neither takes away what the other still uses, and at the end the
