@@ -127,6 +127,16 @@ public:
                                                                    : std::nullopt);
             if (record.kind == "regowner") firstOwner.try_emplace(platform::asciiLowerCased(record.fields[0]), &record);
         }
+        // Installed again after another installation set a key, this one
+        // replaced that one's value: the newest such value comes back while
+        // that installation is still there.
+        std::map<std::string, std::string> livePrevious;
+        for (const ManifestRecord& record : NewestFirst{records}) {
+            if (record.kind != "reg" || record.fields.size() < 3) continue;
+            const std::string lowered = platform::asciiLowerCased(record.fields[0]);
+            if (!livePrevious.contains(lowered) && others_.regClaimWithValue(lowered, record.fields[2]) != nullptr)
+                livePrevious.emplace(lowered, record.fields[2]);
+        }
         for (const ManifestRecord& record : NewestFirst{records}) {
             const auto& f = record.fields;
             if (record.kind == "file" && once(f[2])) {
@@ -163,8 +173,9 @@ public:
             } else if (record.kind == "reg" && once("reg\t" + platform::asciiLowerCased(f[0]))) {
                 const std::string lowered = platform::asciiLowerCased(f[0]);
                 const auto owner = firstOwner.find(lowered);
-                registration(f[0], f[1], firstPrevious.at(lowered),
-                             owner == firstOwner.end() ? nullptr : owner->second);
+                const auto live = livePrevious.find(lowered);
+                if (live != livePrevious.end()) registration(f[0], f[1], live->second, nullptr);
+                else registration(f[0], f[1], firstPrevious.at(lowered), owner == firstOwner.end() ? nullptr : owner->second);
             }
         }
     }

@@ -335,6 +335,23 @@ TEST_F(UninstallerTest, TwoInstallationsSideBySideUninstallInEitherOrder) {
         fs::remove(second);
         EXPECT_EQ(filesUnder(sandbox.root()), before);
     }
+
+    // Installed again over the other one, the first gives the other its values back.
+    const auto before = filesUnder(sandbox.root());
+    installInto(first);
+    installInto(second);
+    installInto(first);
+    const UninstallReport again = undoFolder(first);
+    EXPECT_TRUE(again.complete()) << uninstallReportText(again);
+    const RegistrationFile between;
+    ASSERT_NE(between.value("HLX.Data\\shell\\open\\command"), nullptr) << uninstallReportText(again);
+    EXPECT_EQ(*between.value("HLX.Data\\shell\\open\\command"), second + "/x %1");
+    EXPECT_NE(testing::Sandbox::read(DesktopMenu().itemEntryPath("Tools", "Plot")).find("Exec=" + second + "/x\n"),
+              std::string::npos);
+    EXPECT_TRUE(undoFolder(second).complete());
+    fs::remove(first);
+    fs::remove(second);
+    EXPECT_EQ(filesUnder(sandbox.root()), before);
 }
 
 
