@@ -202,7 +202,13 @@ bool CopyStep::copyOneFile(const std::string& source, const std::string& target)
         ((!S_ISREG(existing.st_mode) && !S_ISLNK(existing.st_mode)) ||
          (existing.st_dev == sourceInfo.st_dev && existing.st_ino == sourceInfo.st_ino)))
         return cannotCreate(folderFd);
-    const std::string temporary = temporaryName(leaf);
+    // A name that nothing has yet: a file planted under one would otherwise
+    // be recorded as the copy's, and so removed by the uninstall.
+    std::string temporary = temporaryName(leaf);
+    for (int tries = 1; ::fstatat(folderFd, temporary.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0; ++tries) {
+        if (tries == 1000) return cannotCreate(folderFd);
+        temporary = temporaryName(leaf);
+    }
     const std::string folderPath = target.substr(0, target.size() - leaf.size());
     // Recorded before it is made, so that a run killed now leaves nothing unnamed.
     if (recorder_ != nullptr) recorder_->startingFile(folderPath + temporary);
