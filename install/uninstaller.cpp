@@ -254,6 +254,8 @@ public:
     }
 
     void noteFailure() { hadErrors_ = true; }
+    // Values a manifest names are written back only from one tied to its installation.
+    void refusePuttingBack() { mayPutBack_ = false; }
 
 private:
     bool once(const std::string& key) { return done_.insert(key).second; }
@@ -346,6 +348,13 @@ private:
         std::optional<std::string> target = previous;
         if (owner != nullptr && !others_.isLive(owner->fields[1]))
             target = owner->fields.size() > 2 ? std::optional<std::string>{owner->fields[2]} : std::nullopt;
+        // Nothing ties a version 1 manifest to an installation: one planted
+        // could name any value to write (a command line among them).
+        if (target && !mayPutBack_ && *current == value) {
+            kept("registration " + quotedName(key) +
+                 ": a manifest of version 1 cannot show that the value it would put back was there before");
+            return;
+        }
         switch (registry_.restoreValue(key, value, target)) {
             case RegistrationFile::Restore::Restored:
                 removed("registration " + quotedName(key) + (target ? " (its earlier value put back)" : ""));
@@ -367,6 +376,7 @@ private:
     const OtherInstallations& others_;
     std::set<std::string> done_;
     bool hadErrors_ = false;
+    bool mayPutBack_ = true;
 };
 
 }  // namespace
@@ -392,6 +402,7 @@ UninstallReport uninstall(const std::string& destination, DesktopMenu& menu, Reg
     const OtherInstallations others = OtherInstallations::find(manifest.token);
     const Places places(destination, menu, registry);
     Undo undo(menu, registry, report, places, others);
+    if (manifest.version == 1) undo.refusePuttingBack();
     // The registrations are written once, after all of them are put back.
     registry.beginBatch();
     undo.firstPass(manifest.records, madeDirectories);

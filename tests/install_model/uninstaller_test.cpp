@@ -197,6 +197,12 @@ TEST_F(UninstallerTest, NoManifestLinkOrSwappedFolderReachesAnythingElse) {
              ownManifest(fileRecord(bashrcHash, destination + "/lib/.bashrc") + "dir\t" + destination + "/lib/Documents\n" +
                          "part\t" + destination + "/lib/.bashrc\n");
          }},
+        {"a version 1 manifest putting back a command of its choosing",
+         [&] {
+             RegistrationFile().setValue("HLX.Data\\shell\\open\\command", "/opt/x %1");
+             sandbox.write("home/app/" + std::string{kManifestName},
+                           v1 + "reg\tHLX.Data\\shell\\open\\command\t/opt/x %251\t/bin/evil %251\n");
+         }},
         {"a forged token", [&] {
              sandbox.write("home/app/" + std::string{kManifestName}, std::string{kManifestHeader} + "\nid\t" + std::string(32, 'a') +
                            "\t1\t2\t3\n" + fileRecord(bashrcHash, destination + "/x"));
@@ -218,7 +224,9 @@ TEST_F(UninstallerTest, NoManifestLinkOrSwappedFolderReachesAnythingElse) {
         fs::create_directories(destination);
         row.plant();
         const auto before = filesUnder(home);
+        const auto settingsBefore = filesUnder(sandbox.configHome());
         const UninstallReport report = undo();
+        EXPECT_EQ(filesUnder(sandbox.configHome()), settingsBefore) << uninstallReportText(report);
         for (const std::string& line : report.removed) EXPECT_TRUE(line.starts_with(destination + "/.heliox") || line.starts_with(sandbox.dataHome()) || line.starts_with("menu")) << line;
         auto after = filesUnder(home);
         // Only the manifest itself may go.
