@@ -152,7 +152,15 @@ bool CopyStep::makeDirectory(std::string_view text) {
     if (::stat(path.c_str(), &info) != 0) {
         // Recorded first: a run killed just after the mkdir still names it.
         if (recorder_ != nullptr) recorder_->madeDirectory(path);
-        if (::mkdir(path.c_str(), 0777) != 0) {
+        // Made in its parent as a copy's target would be: never through a
+        // link planted inside the destination.
+        std::string leaf;
+        std::string_view trimmed = path;
+        while (trimmed.size() > 1 && trimmed.ends_with('/')) trimmed.remove_suffix(1);
+        const int parent = openTargetFolder(app_.destination, std::string{trimmed}, leaf);
+        const bool made = parent >= 0 && ::mkdirat(parent, leaf.c_str(), 0777) == 0;
+        if (parent >= 0) ::close(parent);
+        if (!made) {
             stopBox(formatString1(kStrCannotCreateDirectory, path));
             return false;
         }
@@ -194,7 +202,13 @@ bool CopyStep::copyOneFile(const std::string& source, const std::string& target)
         ((!S_ISREG(existing.st_mode) && !S_ISLNK(existing.st_mode)) ||
          (existing.st_dev == sourceInfo.st_dev && existing.st_ino == sourceInfo.st_ino)))
         return cannotCreate(folderFd);
-    const std::string temporary = temporaryName(leaf);
+    // A name that nothing has yet: a file planted under one would otherwise
+    // be recorded as the copy's, and so removed by the uninstall.
+    std::string temporary = temporaryName(leaf);
+    for (int tries = 1; ::fstatat(folderFd, temporary.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0; ++tries) {
+        if (tries == 1000) return cannotCreate(folderFd);
+        temporary = temporaryName(leaf);
+    }
     const std::string folderPath = target.substr(0, target.size() - leaf.size());
     // Recorded before it is made, so that a run killed now leaves nothing unnamed.
     if (recorder_ != nullptr) recorder_->startingFile(folderPath + temporary);

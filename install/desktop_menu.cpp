@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "platform/ansi_text.h"
+#include "platform/safe_file.h"
 
 namespace install {
 
@@ -172,7 +173,7 @@ bool DesktopMenu::addItem(std::string_view arguments) {
                         "\nExec=" + exec + "\n";
     if (!iconPath.empty()) entry += "Icon=" + desktopStringValue(iconPath) + "\n";
     if (!workDir.empty()) entry += "Path=" + desktopStringValue(workDir) + "\n";
-    if (recorder_ != nullptr) recorder_->madeMenuItem(*currentGroup_, itemName);
+    if (recorder_ != nullptr) recorder_->madeMenuItem(*currentGroup_, itemName, entry);
     if (!writeFileIfChanged(itemEntryPath(*currentGroup_, itemName), entry)) return false;
     return writeMenuFile(*currentGroup_);
 }
@@ -187,6 +188,13 @@ bool DesktopMenu::removeItem(std::string_view group, std::string_view item) {
     const bool removed = removeFile(itemEntryPath(group, item));
     if (exists(menuFilePath(group))) writeMenuFile(group);
     return removed;
+}
+
+bool DesktopMenu::putBackItem(std::string_view group, std::string_view item, std::string_view ours,
+                              std::string_view theirs) {
+    std::string now;
+    if (!platform::readWholeFile(itemEntryPath(group, item), now) || now != ours) return false;
+    return writeFileIfChanged(itemEntryPath(group, item), theirs);
 }
 
 DesktopMenu::GroupRemoval DesktopMenu::removeGroupIfEmpty(std::string_view group) {

@@ -42,6 +42,9 @@ public:
     // removeGroupIfEmpty removes a group's submenu when no item is left in
     // it (false when items are left, or there was no such group).
     bool removeItem(std::string_view group, std::string_view item);
+    // An item another installation also wrote gets that one's entry back,
+    // only while it still holds ours (true when put back).
+    bool putBackItem(std::string_view group, std::string_view item, std::string_view ours, std::string_view theirs);
     enum class GroupRemoval { Removed, AlreadyGone, NotEmpty };
     GroupRemoval removeGroupIfEmpty(std::string_view group);
 

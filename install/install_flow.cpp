@@ -152,6 +152,10 @@ int InstallFlow::askDestination() {
             s_.boxes.show(kStrDestinationNotUtf8, kStrDestinationNotUtf8Caption, platform::MB_ICONEXCLAMATION);
             continue;
         }
+        if (app_.rules == PathRules::Posix && !namesItsOwnFolder(app_.destination)) {
+            s_.boxes.show(kStrDestinationThroughLink, kStrDestinationNotUtf8Caption, platform::MB_ICONEXCLAMATION);
+            continue;
+        }
         if (free < 0) {
             s_.boxes.show(kStrInvalidDriveText, kStrInvalidDriveCaption, platform::MB_ICONEXCLAMATION);
             continue;

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
@@ -38,7 +39,7 @@ bool isHex(std::string_view text, std::size_t digits) {
 // Fields after the kind: the fewest and the most a record may have.
 const std::map<std::string, std::pair<std::size_t, std::size_t>, std::less<>> kShapes = {
     {"id", {4, 4}},   {"dir", {1, 1}},  {"part", {1, 1}},     {"file", {3, 3}},  {"shared", {1, 1}},
-    {"group", {1, 1}}, {"item", {2, 2}}, {"reg", {2, 3}}, {"regowner", {2, 3}}, {"assoc", {1, 1}},
+    {"group", {1, 1}}, {"item", {2, 3}}, {"reg", {2, 3}}, {"regowner", {2, 3}}, {"assoc", {1, 1}},
 };
 
 std::string systemError() { return std::strerror(errno); }
@@ -132,6 +133,26 @@ bool tokenlessButHarmless(const std::vector<ManifestRecord>& records, const std:
     return true;
 }
 
+// Moves a file to NAME.set-aside, or NAME.set-aside.2, .3 ... when that is
+// taken, never replacing what is there (an earlier file set aside may be all
+// that is left of someone's manifest). Returns the new name, or an empty
+// text with errno set.
+std::string moveAside(const std::string& path) {
+    for (int number = 1; number <= 100; ++number) {
+        std::string aside = path + std::string{kSetAsideSuffix};
+        if (number > 1) aside += "." + std::to_string(number);
+        if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0) return aside;
+        // A file system that cannot refuse to replace: a link never replaces.
+        if (errno == EINVAL && ::link(path.c_str(), aside.c_str()) == 0) {
+            if (::unlink(path.c_str()) == 0) return aside;
+            ::unlink(aside.c_str());
+            return {};
+        }
+        if (errno != EEXIST) return {};
+    }
+    return {};
+}
+
 }  // namespace
 
 std::string manifestPath(std::string_view destination) {
@@ -149,6 +170,14 @@ std::string normalFolder(std::string_view path) {
     std::string text = absolute.lexically_normal().string();
     while (text.size() > 1 && text.back() == '/') text.pop_back();
     return text;
+}
+
+bool namesItsOwnFolder(std::string_view path) {
+    std::error_code error;
+    const std::filesystem::path found = std::filesystem::weakly_canonical(std::string{path}, error);
+    if (error) return true;  // not for this test to judge; making or reading it fails on its own
+    const std::filesystem::path normal = std::filesystem::weakly_canonical(normalFolder(path), error);
+    return error || normalFolder(found.string()) == normalFolder(normal.string());
 }
 
 std::string manifestLine(const std::vector<std::string>& fields) {
@@ -272,13 +301,16 @@ OtherInstallations OtherInstallations::find(std::string_view ownToken) {
         // A key's claim: its last value, and what it held before any of this
         // installation's records (or before the installation it took it over from).
         std::map<std::string, RegClaim> regs;
+        std::map<std::string, std::string> lastEntries;  // item -> the entry it last wrote
         for (const ManifestRecord& record : manifest.records) {
             const auto& f = record.fields;
             std::string name;
             if (record.kind == "item") name = f[0] + "\t" + f[1];
             else if (record.kind == "assoc") name = platform::asciiLowerCased(f[0]);
             else if (record.kind == "dir" || record.kind == "shared" || record.kind == "group") name = f[0];
+            else if (record.kind == "file") name = f[2];
             if (!name.empty()) found.claims_.try_emplace(record.kind + "\t" + name, *destination);
+            if (record.kind == "item" && f.size() > 2) lastEntries[name] = f[2];
             if (record.kind == "reg") {
                 const auto [at, isNew] = regs.try_emplace(platform::asciiLowerCased(f[0]));
                 if (isNew) at->second.original = f.size() > 2 ? std::optional<std::string>{f[2]} : std::nullopt;
@@ -292,6 +324,9 @@ OtherInstallations OtherInstallations::find(std::string_view ownToken) {
                 }
             }
         }
+        // The entry goes with the claim: that of the installation named for the item.
+        for (auto& [name, entry] : lastEntries)
+            if (*found.claimant("item", name) == *destination) found.itemEntries_.try_emplace(name, std::move(entry));
         for (auto& [key, claim] : regs) {
             claim.token = token;
             claim.destination = *destination;
@@ -304,6 +339,11 @@ OtherInstallations OtherInstallations::find(std::string_view ownToken) {
 const std::string* OtherInstallations::claimant(std::string_view kind, std::string_view name) const {
     const auto at = claims_.find(std::string{kind} + "\t" + std::string{name});
     return at == claims_.end() ? nullptr : &at->second;
+}
+
+const std::string* OtherInstallations::itemEntry(std::string_view groupTabItem) const {
+    const auto at = itemEntries_.find(std::string{groupTabItem});
+    return at == itemEntries_.end() ? nullptr : &at->second;
 }
 
 const OtherInstallations::RegClaim* OtherInstallations::regClaimWithValue(std::string_view loweredKey,
@@ -389,8 +429,8 @@ bool InstallManifest::start() {
             if (!std::filesystem::exists(std::filesystem::symlink_status(tokenFilePath(token_)))) keepRecord("");
             return true;
         }
-        const std::string aside = path_ + std::string{kSetAsideSuffix};
-        if (::rename(path_.c_str(), aside.c_str()) != 0) {
+        const std::string aside = moveAside(path_);
+        if (aside.empty()) {
             givenUp_ = true;
             notice(path_ + " was not written by an installation of this user and could not be moved aside (" +
                    systemError() + "); this installation keeps no manifest and cannot be uninstalled.");
@@ -507,8 +547,8 @@ void InstallManifest::madeSharedFile(const std::string& path) { add({"shared", n
 
 void InstallManifest::madeMenuGroup(std::string_view group) { add({"group", std::string{group}}); }
 
-void InstallManifest::madeMenuItem(std::string_view group, std::string_view item) {
-    add({"item", std::string{group}, std::string{item}});
+void InstallManifest::madeMenuItem(std::string_view group, std::string_view item, std::string_view entry) {
+    add({"item", std::string{group}, std::string{item}, std::string{entry}});
 }
 
 void InstallManifest::setRegistration(std::string_view key, std::string_view value,

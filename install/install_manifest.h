@@ -14,7 +14,8 @@
 //                                  32 hex digits; SHA-256, 64, in version 1)
 //   shared  PATH                   a shared desktop file it created
 //   group   GROUP                  a menu group it created
-//   item    GROUP  ITEM            a menu item it wrote
+//   item    GROUP  ITEM [ENTRY]    a menu item it wrote (ENTRY: the desktop
+//                                  entry's text; absent in older manifests)
 //   reg     KEY  VALUE [PREVIOUS]  a registration it set (PREVIOUS: the value
 //                                  replaced; absent for a new key)
 //   regowner KEY TOKEN [ORIGINAL]  PREVIOUS of the key was set by the
@@ -34,7 +35,8 @@
 // the user and names this folder, and the folder is still the one recorded.
 // A manifest already in the folder is continued only when it passes the same
 // test (a second installation into the same folder); any other regular file
-// there is moved aside to kManifestName + kSetAsideSuffix and not used.
+// there is moved aside to kManifestName + kSetAsideSuffix (+ ".2", ".3" ...
+// when that name is taken; nothing is replaced) and not used.
 // Version 1 manifests (no token) are still read; they are followed under the
 // uninstall's path rules alone.
 
@@ -42,6 +44,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -66,6 +69,10 @@ std::string installsFolder();
 // A folder path as the manifest compares it: absolute, lexically normal, no
 // trailing separator.
 std::string normalFolder(std::string_view path);
+// Whether normalFolder(path) is the folder the system finds at path: false
+// when a ".." climbs out of a symbolic link (the system goes up from where
+// the link leads, the lexical form from the link itself).
+bool namesItsOwnFolder(std::string_view path);
 
 struct ManifestRecord {
     std::string kind;                 // id, dir, part, file, shared, group, item, reg, regowner, assoc
@@ -101,10 +108,13 @@ public:
     // Every installation in installsFolder() but the one with ownToken.
     static OtherInstallations find(std::string_view ownToken);
 
-    // The folder of an installation that claims a thing (kind "dir",
+    // The folder of an installation that claims a thing (kind "dir", "file",
     // "shared", "group", "assoc", "item"; name as the record has it, an
     // item as "GROUP\tITEM", a class in lower case), or null.
     const std::string* claimant(std::string_view kind, std::string_view name) const;
+    // The entry the claimant of an item ("GROUP\tITEM") last wrote, when its
+    // manifest has it (older ones do not).
+    const std::string* itemEntry(std::string_view groupTabItem) const;
     // What another installation last set a key to (key in lower case).
     struct RegClaim {
         std::string value;
@@ -117,6 +127,7 @@ public:
 
 private:
     std::unordered_map<std::string, std::string> claims_;  // "kind\tname" -> destination
+    std::map<std::string, std::string> itemEntries_;       // "GROUP\tITEM" -> entry text
     std::unordered_multimap<std::string, RegClaim> regs_;
     std::unordered_set<std::string> tokens_;
 };
@@ -141,7 +152,7 @@ public:
     void wroteFile(const std::string& path, std::uint64_t size, const std::string& digest) override;
     void madeSharedFile(const std::string& path) override;
     void madeMenuGroup(std::string_view group) override;
-    void madeMenuItem(std::string_view group, std::string_view item) override;
+    void madeMenuItem(std::string_view group, std::string_view item, std::string_view entry) override;
     void setRegistration(std::string_view key, std::string_view value,
                          const std::optional<std::string>& previous) override;
     void madeAssociation(std::string_view className) override;

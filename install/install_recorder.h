@@ -32,9 +32,10 @@ public:
     // not exist and is about to be created.
     virtual void madeSharedFile(const std::string& path) = 0;
     // A menu group that does not exist and is about to be created, and an
-    // item about to be written.
+    // item about to be written, with its entry's text (so that an uninstall
+    // can give a shared item back to another installation as it wrote it).
     virtual void madeMenuGroup(std::string_view group) = 0;
-    virtual void madeMenuItem(std::string_view group, std::string_view item) = 0;
+    virtual void madeMenuItem(std::string_view group, std::string_view item, std::string_view entry) = 0;
     // A registration value about to be set, with the value it replaces (none
     // when the key is new).
     virtual void setRegistration(std::string_view key, std::string_view value,

@@ -24,6 +24,11 @@ inline constexpr const char* kStrDestinationNotUtf8 =
     "The destination folder's name is not valid UTF-8 text, which the desktop's menu entries need. "
     "Please choose another folder.";
 inline constexpr const char* kStrDestinationNotUtf8Caption = "Invalid Folder";
+// The manifest and the uninstall read the destination lexically; a ".."
+// after a symbolic link would make them name another folder than the copy.
+inline constexpr const char* kStrDestinationThroughLink =
+    "The destination folder's name goes up (..) from a symbolic link, so it does not name the folder it "
+    "seems to. Please name the folder without \"..\".";
 
 // Replaces every "%1" in format by argument (AfxFormatString1).
 inline std::string formatString1(std::string_view format, std::string_view argument) {

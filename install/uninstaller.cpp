@@ -127,6 +127,16 @@ public:
                                                                    : std::nullopt);
             if (record.kind == "regowner") firstOwner.try_emplace(platform::asciiLowerCased(record.fields[0]), &record);
         }
+        // Installed again after another installation set a key, this one
+        // replaced that one's value: the newest such value comes back while
+        // that installation is still there.
+        std::map<std::string, std::string> livePrevious;
+        for (const ManifestRecord& record : NewestFirst{records}) {
+            if (record.kind != "reg" || record.fields.size() < 3) continue;
+            const std::string lowered = platform::asciiLowerCased(record.fields[0]);
+            if (!livePrevious.contains(lowered) && others_.regClaimWithValue(lowered, record.fields[2]) != nullptr)
+                livePrevious.emplace(lowered, record.fields[2]);
+        }
         for (const ManifestRecord& record : NewestFirst{records}) {
             const auto& f = record.fields;
             if (record.kind == "file" && once(f[2])) {
@@ -134,8 +144,16 @@ public:
             } else if (record.kind == "part" && once(f[0])) {
                 unfinishedCopy(f[0]);
             } else if (record.kind == "item" && once("item\t" + f[0] + "\t" + f[1])) {
-                if (leftToOther("item", f[0] + "\t" + f[1], "menu item " + quotedName(f[1]) + " of group " + quotedName(f[0])))
+                const std::string what = "menu item " + quotedName(f[1]) + " of group " + quotedName(f[0]);
+                if (leftToOther("item", f[0] + "\t" + f[1], what)) {
+                    // Written last by this installation, it would start what
+                    // is taken away now: it gets the other's entry back.
+                    const std::string* theirs = others_.itemEntry(f[0] + "\t" + f[1]);
+                    if (f.size() > 2 && theirs != nullptr && *theirs != f[2] &&
+                        menu_.putBackItem(f[0], f[1], f[2], *theirs))
+                        report_.left.back() += " (its entry put back)";
                     continue;
+                }
                 if (menu_.removeItem(f[0], f[1]))
                     removed("menu item " + quotedName(f[1]) + " of group " + quotedName(f[0]));
             } else if (record.kind == "group" && once("group\t" + f[0])) {
@@ -155,8 +173,9 @@ public:
             } else if (record.kind == "reg" && once("reg\t" + platform::asciiLowerCased(f[0]))) {
                 const std::string lowered = platform::asciiLowerCased(f[0]);
                 const auto owner = firstOwner.find(lowered);
-                registration(f[0], f[1], firstPrevious.at(lowered),
-                             owner == firstOwner.end() ? nullptr : owner->second);
+                const auto live = livePrevious.find(lowered);
+                if (live != livePrevious.end()) registration(f[0], f[1], live->second, nullptr);
+                else registration(f[0], f[1], firstPrevious.at(lowered), owner == firstOwner.end() ? nullptr : owner->second);
             }
         }
     }
@@ -188,9 +207,17 @@ public:
     }
 
     void directories(const std::vector<ManifestRecord>& records) {
-        for (const ManifestRecord& record : NewestFirst{records}) {
-            if (record.kind != "dir" || !once(record.fields[0])) continue;
-            const std::string& path = record.fields[0];
+        // Newest first, and a folder always before the one that holds it: a
+        // share taken in a parent folder can be recorded after the folders
+        // below it (a second installation finds the parent there already).
+        std::vector<const std::string*> paths;
+        for (const ManifestRecord& record : NewestFirst{records})
+            if (record.kind == "dir" && once(record.fields[0])) paths.push_back(&record.fields[0]);
+        std::stable_sort(paths.begin(), paths.end(), [](const std::string* a, const std::string* b) {
+            return std::count(a->begin(), a->end(), '/') > std::count(b->begin(), b->end(), '/');
+        });
+        for (const std::string* folder : paths) {
+            const std::string& path = *folder;
             if (leftToOther("dir", path, path + "/")) continue;
             int result = -1;
             if (path == places_.destination() || places_.isDesktopFolder(path)) {
@@ -227,6 +254,8 @@ public:
     }
 
     void noteFailure() { hadErrors_ = true; }
+    // Values a manifest names are written back only from one tied to its installation.
+    void refusePuttingBack() { mayPutBack_ = false; }
 
 private:
     bool once(const std::string& key) { return done_.insert(key).second; }
@@ -258,6 +287,8 @@ private:
     // A file the copy step wrote: removed while it is still the file that
     // was installed, and only inside the destination.
     void file(const std::string& path, const std::string& size, const std::string& digest) {
+        // One installation inside another's folder may have written it over.
+        if (leftToOther("file", path, path)) return;
         std::string leaf;
         const int parent = parentInside(path, path, leaf);
         const FdCloser closer{parent};
@@ -317,6 +348,13 @@ private:
         std::optional<std::string> target = previous;
         if (owner != nullptr && !others_.isLive(owner->fields[1]))
             target = owner->fields.size() > 2 ? std::optional<std::string>{owner->fields[2]} : std::nullopt;
+        // Nothing ties a version 1 manifest to an installation: one planted
+        // could name any value to write (a command line among them).
+        if (target && !mayPutBack_ && *current == value) {
+            kept("registration " + quotedName(key) +
+                 ": a manifest of version 1 cannot show that the value it would put back was there before");
+            return;
+        }
         switch (registry_.restoreValue(key, value, target)) {
             case RegistrationFile::Restore::Restored:
                 removed("registration " + quotedName(key) + (target ? " (its earlier value put back)" : ""));
@@ -338,12 +376,20 @@ private:
     const OtherInstallations& others_;
     std::set<std::string> done_;
     bool hadErrors_ = false;
+    bool mayPutBack_ = true;
 };
 
 }  // namespace
 
 UninstallReport uninstall(const std::string& destination, DesktopMenu& menu, RegistrationFile& registry) {
     UninstallReport report;
+    // The manifest's paths are lexically normal: spelt with a ".." out of a
+    // link, the folder they name is not this one.
+    if (!namesItsOwnFolder(destination)) {
+        report.refused = destination + ": its name climbs (..) out of a symbolic link, so it is not the folder "
+                         "its lexical form names; name the folder without \"..\"";
+        return report;
+    }
     const TrustedManifest manifest = readTrustedManifest(destination);
     if (!manifest.refusal.empty()) {
         report.refused = manifest.refusal;
@@ -356,6 +402,7 @@ UninstallReport uninstall(const std::string& destination, DesktopMenu& menu, Reg
     const OtherInstallations others = OtherInstallations::find(manifest.token);
     const Places places(destination, menu, registry);
     Undo undo(menu, registry, report, places, others);
+    if (manifest.version == 1) undo.refusePuttingBack();
     // The registrations are written once, after all of them are put back.
     registry.beginBatch();
     undo.firstPass(manifest.records, madeDirectories);

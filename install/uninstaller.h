@@ -7,7 +7,8 @@
 // is empty, menu groups and items and registrations through the desktop
 // receivers that made them (a group only when no item is left in it, a
 // registration only while it still holds the installed value; the value it
-// replaced is put back). Shared desktop files that the installation created
+// replaced is put back, except from a version 1 manifest, which nothing ties
+// to an installation). Shared desktop files that the installation created
 // go when nothing is left in them, directories last. The manifest itself is
 // removed unless something could not be removed for an error (as opposed to
 // being kept on purpose), so that the uninstall can be run again.

@@ -570,30 +570,46 @@ TEST_F(FlowTest, ANulEndsTheScriptsDestination) {
     EXPECT_EQ(app.destination, dest);
 }
 
-// The desktop's entries hold the destination as UTF-8, so a folder named
-// otherwise is refused before anything is made, and asked for again.
-TEST_F(FlowTest, ADestinationThatIsNotUtf8IsRefused) {
+// The desktop's entries hold the destination as UTF-8, and the manifest its
+// lexical form, so a folder named otherwise, or with a ".." that climbs out
+// of a symbolic link, is refused before anything is made, and asked for again.
+TEST_F(FlowTest, ADestinationThatIsNotUtf8OrClimbsOutOfALinkIsRefused) {
     writeScript(kThreeParts);
-    const std::string latin1 = dest + "/Gr\xFC\xDF" "e";
-    rig.ui.destinationAnswers = {{IDC_CONTINUE, latin1}, {IDC_CONTINUE, dest}};
-    EXPECT_TRUE(flow().run());
-    const auto boxes = rig.entries("box ");
-    ASSERT_FALSE(boxes.empty());
-    EXPECT_EQ(boxes.front(), std::string("box Invalid Folder: ") + kStrDestinationNotUtf8);
-    EXPECT_FALSE(fs::exists(latin1));
-    EXPECT_TRUE(fs::exists(dest + "/Program.bin"));
+    fs::create_directories(dist + "/elsewhere/deep");
+    fs::create_directory_symlink(dist + "/elsewhere/deep", dist + "/link");
+    const struct {
+        std::string folder;
+        std::string made;  // where the system would make it
+        const char* message;
+        const char* said;
+    } cases[] = {
+        {dest + "/Gr\xFC\xDF" "e", dest + "/Gr\xFC\xDF" "e", kStrDestinationNotUtf8, "not valid UTF-8"},
+        {dist + "/link/../app", dist + "/elsewhere/app", kStrDestinationThroughLink, "symbolic link"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.said);
+        fs::remove_all(dest);
+        rig.log.clear();
+        rig.ui.destinationAnswers = {{IDC_CONTINUE, c.folder}, {IDC_CONTINUE, dest}};
+        EXPECT_TRUE(flow().run());
+        const auto boxes = rig.entries("box ");
+        ASSERT_FALSE(boxes.empty());
+        EXPECT_EQ(boxes.front(), std::string("box Invalid Folder: ") + c.message);
+        EXPECT_FALSE(fs::exists(c.made));
+        EXPECT_TRUE(fs::exists(dest + "/Program.bin"));
 
-    // Unattended, nobody can choose another one: the run fails untouched.
-    UnattendedUi ui(latin1);
-    platform::StreamMessageBoxes stream("install", false);
-    CInstallApp fresh;
-    fresh.programPath = app.programPath;
-    InstallFlow f(fresh, {ui, stream, rig.menu, rig.registry, rig.opener, rig.session});
-    ::testing::internal::CaptureStderr();
-    EXPECT_FALSE(f.run());
-    const std::string said = ::testing::internal::GetCapturedStderr();
-    EXPECT_NE(said.find("not valid UTF-8"), std::string::npos) << said;
-    EXPECT_FALSE(fs::exists(latin1));
+        // Unattended, nobody can choose another one: the run fails untouched.
+        UnattendedUi ui(c.folder);
+        platform::StreamMessageBoxes stream("install", false);
+        CInstallApp fresh;
+        fresh.programPath = app.programPath;
+        InstallFlow f(fresh, {ui, stream, rig.menu, rig.registry, rig.opener, rig.session});
+        ::testing::internal::CaptureStderr();
+        EXPECT_FALSE(f.run());
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find(c.said), std::string::npos) << said;
+        EXPECT_FALSE(fs::exists(c.made));
+    }
 }
 
 TEST_F(FlowTest, UnattendedWithoutAScriptFailsAndTouchesNothing) {

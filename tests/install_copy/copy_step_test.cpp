@@ -350,6 +350,43 @@ TEST_F(CopyStepTest, AHeaderDeclaringFewerBytesThanItsDataIsADamagedFile) {
     expectStopBoxes({"Error writing " + dest("CUT.EXE") + "!"});
 }
 
+// Hears only of the copies' temporary files.
+class PartRecorder final : public InstallRecorder {
+public:
+    void madeDirectory(const std::string&) override {}
+    void startingFile(const std::string& path) override { parts.push_back(path); }
+    void wroteFile(const std::string&, std::uint64_t, const std::string&) override {}
+    void madeSharedFile(const std::string&) override {}
+    void madeMenuGroup(std::string_view) override {}
+    void madeMenuItem(std::string_view, std::string_view, std::string_view) override {}
+    void setRegistration(std::string_view, std::string_view, const std::optional<std::string>&) override {}
+    void madeAssociation(std::string_view) override {}
+    void foundExisting(std::string_view, std::string_view) override {}
+    void commitRecords(bool) override {}
+    void holdRecords(bool) override {}
+    std::vector<std::string> parts;
+};
+
+// Files planted under the temporary names a copy would take are never
+// named as its own (the uninstall removes what is named so), nor touched.
+TEST_F(CopyStepTest, AFilePlantedUnderATemporaryNameIsNeverTakenForTheCopy) {
+    ::mkdir(app.destination.c_str(), 0755);
+    std::vector<std::string> planted;
+    for (int n = 1; n <= 300; ++n) {
+        planted.push_back(dest(".A.TXT.heliox-part-" + std::to_string(::getpid()) + "-" + std::to_string(n)));
+        testing::writeBytes(planted.back(), testing::toBytes("theirs"));
+    }
+    PartRecorder recorder;
+    step.setRecorder(&recorder);
+    SetupSection& s = addSection("%O");
+    addFile(s, "A.TXT", testing::toBytes("a"), 1);
+    ASSERT_TRUE(step.copyAllFiles());
+    ASSERT_EQ(recorder.parts.size(), 1u);
+    EXPECT_EQ(std::find(planted.begin(), planted.end(), recorder.parts[0]), planted.end()) << recorder.parts[0];
+    for (const std::string& path : planted) EXPECT_EQ(testing::readBytes(path), testing::toBytes("theirs"));
+    EXPECT_EQ(testing::readBytes(dest("A.TXT")), testing::toBytes("a"));
+}
+
 // A link planted at a target is replaced by the copy, not written through:
 // the file it led to keeps its bytes and its mode. A link planted as a folder
 // inside the destination is refused, whatever it leads to.
@@ -387,6 +424,14 @@ TEST_F(CopyStepTest, ALinkInTheDestinationNeverRedirectsTheCopy) {
         names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"HARD.TXT", "PLOT.EXE", "lib"}));
+
+    // Nor is a part's folder made through the planted folder link.
+    boxes.clear();
+    app.sections.clear();
+    addSection("%O/lib/deep");
+    EXPECT_FALSE(step.copyAllFiles());
+    expectStopBoxes({"Cannot create directory " + dest("lib/deep") + "!"});
+    EXPECT_FALSE(std::filesystem::exists(dir.file("elsewhere/deep")));
 }
 
 }  // namespace

@@ -77,7 +77,7 @@ TEST(InstallManifest, RecordsWaitForTheFolderAndGoOutInOrder) {
         EXPECT_TRUE(manifest.allWritten());
         manifest.wroteFile(destination + "/prog", 3, digest);
         manifest.madeMenuGroup("Tools\twith a tab");
-        manifest.madeMenuItem("Tools", "100% sure\n");
+        manifest.madeMenuItem("Tools", "100% sure\n", "[Desktop Entry]\nExec=x\n");
         manifest.setRegistration(".dat", "HLX.Data", std::nullopt);
         manifest.setRegistration("HLX.Data", "new", std::string{"old"});
         manifest.madeAssociation("HLX.Data");
@@ -117,7 +117,7 @@ TEST(InstallManifest, RecordsWaitForTheFolderAndGoOutInOrder) {
     ASSERT_EQ(parsed->size(), 13u);
     EXPECT_EQ((*parsed)[1], (ManifestRecord{"dir", {destination}}));
     EXPECT_EQ((*parsed)[6], (ManifestRecord{"file", {"3", digest, destination + "/prog"}}));
-    EXPECT_EQ((*parsed)[8], (ManifestRecord{"item", {"Tools", "100% sure\n"}}));
+    EXPECT_EQ((*parsed)[8], (ManifestRecord{"item", {"Tools", "100% sure\n", "[Desktop Entry]\nExec=x\n"}}));
     // The record of the installation names the folder, and the manifest is trusted.
     const TrustedManifest trusted = readTrustedManifest(destination);
     EXPECT_EQ(trusted.refusal, "");
@@ -162,7 +162,9 @@ TEST(InstallManifest, AManifestNotOursIsMovedAsideNotContinued) {
         InstallManifest manifest(manifestPath(destination));
         manifest.madeMenuGroup("Other");
     }
-    EXPECT_EQ(readText(manifestPath(destination) + std::string{kSetAsideSuffix}), ours);
+    // Set aside beside the first one, which stays as it was.
+    EXPECT_EQ(readText(manifestPath(destination) + std::string{kSetAsideSuffix} + ".2"), ours);
+    EXPECT_EQ(readText(manifestPath(destination) + std::string{kSetAsideSuffix}), planted);
 }
 
 // Killed between starting the manifest and keeping the record of it, an

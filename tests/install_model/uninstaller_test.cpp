@@ -1,6 +1,8 @@
 // Undoing from a manifest what the desktop receivers made, in a sandbox that
 // already holds things of others: those come back as they were.
 
+#include <stdlib.h>
+
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -195,6 +197,12 @@ TEST_F(UninstallerTest, NoManifestLinkOrSwappedFolderReachesAnythingElse) {
              ownManifest(fileRecord(bashrcHash, destination + "/lib/.bashrc") + "dir\t" + destination + "/lib/Documents\n" +
                          "part\t" + destination + "/lib/.bashrc\n");
          }},
+        {"a version 1 manifest putting back a command of its choosing",
+         [&] {
+             RegistrationFile().setValue("HLX.Data\\shell\\open\\command", "/opt/x %1");
+             sandbox.write("home/app/" + std::string{kManifestName},
+                           v1 + "reg\tHLX.Data\\shell\\open\\command\t/opt/x %251\t/bin/evil %251\n");
+         }},
         {"a forged token", [&] {
              sandbox.write("home/app/" + std::string{kManifestName}, std::string{kManifestHeader} + "\nid\t" + std::string(32, 'a') +
                            "\t1\t2\t3\n" + fileRecord(bashrcHash, destination + "/x"));
@@ -216,7 +224,9 @@ TEST_F(UninstallerTest, NoManifestLinkOrSwappedFolderReachesAnythingElse) {
         fs::create_directories(destination);
         row.plant();
         const auto before = filesUnder(home);
+        const auto settingsBefore = filesUnder(sandbox.configHome());
         const UninstallReport report = undo();
+        EXPECT_EQ(filesUnder(sandbox.configHome()), settingsBefore) << uninstallReportText(report);
         for (const std::string& line : report.removed) EXPECT_TRUE(line.starts_with(destination + "/.heliox") || line.starts_with(sandbox.dataHome()) || line.starts_with("menu")) << line;
         auto after = filesUnder(home);
         // Only the manifest itself may go.
@@ -224,6 +234,49 @@ TEST_F(UninstallerTest, NoManifestLinkOrSwappedFolderReachesAnythingElse) {
         EXPECT_EQ(after, before) << uninstallReportText(report);
         EXPECT_EQ(testing::Sandbox::read(bashrc), "alias ls='ls -F'\n");
     }
+}
+
+// A ".." after a symbolic link: the system reaches one folder, the
+// manifest's lexical paths another. The uninstall refuses rather than take
+// from the folder the lexical form names (here the user's own, holding a
+// file with the installed bytes).
+TEST_F(UninstallerTest, AFolderNamedWithDotDotOutOfALinkIsRefused) {
+    fs::create_directories(sandbox.path("home/elsewhere/deep"));
+    fs::create_directory_symlink(sandbox.path("home/elsewhere/deep"), sandbox.path("home/link"));
+    const std::string spelt = sandbox.path("home/link/../app");
+    fs::create_directories(spelt);
+    sandbox.write("home/elsewhere/app/prog", "abc");
+    sandbox.write("home/app/prog", "abc");
+    {
+        InstallManifest manifest(manifestPath(spelt));
+        manifest.wroteFile(spelt + "/prog", 3, contentHashHex("abc"));
+    }
+    const auto before = filesUnder(sandbox.path("home"));
+    DesktopMenu menu;
+    RegistrationFile registry;
+    const UninstallReport report = uninstall(spelt, menu, registry);
+    EXPECT_NE(report.refused.find("symbolic link"), std::string::npos) << uninstallReportText(report);
+    EXPECT_EQ(filesUnder(sandbox.path("home")), before);
+}
+
+// An installation into a folder inside another's writes over one of its
+// files: the outer one's uninstall leaves that file to the inner one.
+TEST_F(UninstallerTest, AFileAnotherInstallationWroteOverIsLeftToIt) {
+    const std::string inner = destination + "/sub";
+    fs::create_directories(inner);
+    for (const std::string& folder : {destination, inner}) {
+        InstallManifest manifest(manifestPath(folder));
+        sandbox.write("home/app/sub/x", "abc");
+        manifest.wroteFile(inner + "/x", 3, contentHashHex("abc"));
+    }
+    const UninstallReport outer = undo();
+    EXPECT_TRUE(outer.complete()) << uninstallReportText(outer);
+    EXPECT_EQ(testing::Sandbox::read(inner + "/x"), "abc");
+    DesktopMenu menu;
+    RegistrationFile registry;
+    const UninstallReport second = uninstall(inner, menu, registry);
+    EXPECT_TRUE(second.complete()) << uninstallReportText(second);
+    EXPECT_FALSE(fs::exists(inner + "/x"));
 }
 
 // Two installations of one script into two folders share the menu group,
@@ -254,19 +307,27 @@ TEST_F(UninstallerTest, TwoInstallationsSideBySideUninstallInEitherOrder) {
     };
     const std::string first = sandbox.path("home/first");
     const std::string second = sandbox.path("home/second");
-    for (const bool oldestFirst : {true, false}) {
+    // The second round has a data folder whose parent neither had: the
+    // second installation takes its share in that parent only after it
+    // took one in folders below it.
+    for (int round = 0; round < 4; ++round) {
+        const bool oldestFirst = round % 2 == 0;
         SCOPED_TRACE(oldestFirst ? "oldest first" : "newest first");
+        if (round == 2) ::setenv("XDG_DATA_HOME", sandbox.path("home/.local/share").c_str(), 1);
         const auto before = filesUnder(sandbox.root());
         installInto(first);
         installInto(second);
         const std::string openerPath = RegistrationFile().openerEntryPath("HLX.Data");
 
         const UninstallReport one = undoFolder(oldestFirst ? first : second);
+        const std::string remaining = oldestFirst ? second : first;
         EXPECT_TRUE(one.complete()) << uninstallReportText(one);
         EXPECT_FALSE(one.left.empty());
         // The one still installed keeps its menu, its registrations and its association.
-        const std::string remaining = oldestFirst ? second : first;
         EXPECT_TRUE(fs::exists(DesktopMenu().itemEntryPath("Tools", "Plot")));
+        // The shared item starts the remaining one's program, whoever wrote it last.
+        EXPECT_NE(testing::Sandbox::read(DesktopMenu().itemEntryPath("Tools", "Plot")).find("Exec=" + remaining + "/x\n"),
+                  std::string::npos);
         EXPECT_TRUE(fs::exists(DesktopMenu().directoryEntryPath("Tools")));
         EXPECT_TRUE(fs::exists(openerPath));
         const RegistrationFile between;
@@ -282,6 +343,23 @@ TEST_F(UninstallerTest, TwoInstallationsSideBySideUninstallInEitherOrder) {
         fs::remove(second);
         EXPECT_EQ(filesUnder(sandbox.root()), before);
     }
+
+    // Installed again over the other one, the first gives the other its values back.
+    const auto before = filesUnder(sandbox.root());
+    installInto(first);
+    installInto(second);
+    installInto(first);
+    const UninstallReport again = undoFolder(first);
+    EXPECT_TRUE(again.complete()) << uninstallReportText(again);
+    const RegistrationFile between;
+    ASSERT_NE(between.value("HLX.Data\\shell\\open\\command"), nullptr) << uninstallReportText(again);
+    EXPECT_EQ(*between.value("HLX.Data\\shell\\open\\command"), second + "/x %1");
+    EXPECT_NE(testing::Sandbox::read(DesktopMenu().itemEntryPath("Tools", "Plot")).find("Exec=" + second + "/x\n"),
+              std::string::npos);
+    EXPECT_TRUE(undoFolder(second).complete());
+    fs::remove(first);
+    fs::remove(second);
+    EXPECT_EQ(filesUnder(sandbox.root()), before);
 }
 
 
@@ -297,7 +375,7 @@ public:
     void madeMenuGroup(std::string_view group) override {
         check("group", fs::exists(menu_.directoryEntryPath(group)) || fs::exists(menu_.menuFilePath(group)));
     }
-    void madeMenuItem(std::string_view group, std::string_view item) override {
+    void madeMenuItem(std::string_view group, std::string_view item, std::string_view) override {
         check("item", fs::exists(menu_.itemEntryPath(group, item)));
     }
     void setRegistration(std::string_view key, std::string_view, const std::optional<std::string>&) override {
