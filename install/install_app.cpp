@@ -94,7 +94,9 @@ std::size_t listFields(std::string_view value, std::array<std::string_view, N>& 
     while (i < value.size() && count < N) {
         while (i < value.size() && value[i] == ',') ++i;
         if (i == value.size()) break;
-        const std::size_t end = std::min(value.find(',', i), value.size());
+        // Fields are short: a plain scan beats a library search per field.
+        std::size_t end = i;
+        while (end < value.size() && value[end] != ',') ++end;
         fields[count++] = value.substr(i, end - i);
         i = end;
     }
