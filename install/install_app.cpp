@@ -94,7 +94,9 @@ std::size_t listFields(std::string_view value, std::array<std::string_view, N>& 
     while (i < value.size() && count < N) {
         while (i < value.size() && value[i] == ',') ++i;
         if (i == value.size()) break;
-        const std::size_t end = std::min(value.find(',', i), value.size());
+        // Fields are short: a plain scan beats a library search per field.
+        std::size_t end = i;
+        while (end < value.size() && value[end] != ',') ++end;
         fields[count++] = value.substr(i, end - i);
         i = end;
     }
@@ -109,6 +111,9 @@ bool readRegularFile(const std::string& path, std::string& contents, std::size_t
     std::string data;
     // Read straight into a string of the file's size (a byte more, to see
     // the end at once), so that a big script is neither copied nor grown.
+    // Read, not mapped: the script lives as long as the installer, and a
+    // mapped file that is cut short, or a medium taken out, while it runs
+    // would kill it with SIGBUS instead of leaving it what it read.
     std::size_t capacity = 65536;
     if (file.size() >= 0) capacity = static_cast<std::size_t>(file.size()) + 1;
     capacity = std::min(capacity, limit);

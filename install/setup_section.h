@@ -5,12 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "install/entry_text.h"
+
 namespace install {
 
 // A file to copy. Paths may hold macros (%I, %O, %S, %W) and are stored unexpanded.
 struct FileEntry {
-    std::string sourcePath;
-    std::string targetPath;
+    EntryText sourcePath;
+    EntryText targetPath;
     std::int32_t size = 0;  // bytes, for the space check and the progress bar
     std::int16_t disk = 1;  // read and kept; the copy step always asks for disk 1
 };

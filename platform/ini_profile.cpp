@@ -56,18 +56,23 @@ constexpr std::string_view newLine = "\r\n";
 
 // The first CR or LF at or after from, or size: eight bytes at a time while
 // none of them is one (a zero byte of the word xor'ed with the character
-// marks a match).
-std::size_t nextLineBreak(const char* bytes, std::size_t from, std::size_t size) {
+// marks a match) nor a NUL, which sets sawNul, so that the one scan also
+// tells whether values must be cut.
+std::size_t nextLineBreak(const char* bytes, std::size_t from, std::size_t size, bool& sawNul) {
     constexpr std::uint64_t ones = 0x0101010101010101ull;
     constexpr std::uint64_t highs = 0x8080808080808080ull;
     auto hasZeroByte = [](std::uint64_t v) { return (v - ones) & ~v & highs; };
     while (from + 8 <= size) {
         std::uint64_t word;
         std::memcpy(&word, bytes + from, sizeof word);
-        if (hasZeroByte(word ^ (ones * '\n')) | hasZeroByte(word ^ (ones * '\r'))) break;
+        if (hasZeroByte(word ^ (ones * '\n')) | hasZeroByte(word ^ (ones * '\r')) | hasZeroByte(word)) break;
         from += 8;
     }
-    while (from < size && bytes[from] != '\n' && bytes[from] != '\r') ++from;
+    for (; from < size; ++from) {
+        const char c = bytes[from];
+        if (c == '\n' || c == '\r') break;
+        if (c == '\0') sawNul = true;
+    }
     return from;
 }
 
@@ -107,15 +112,16 @@ IniDocument IniDocument::parse(std::string_view text) { return parseOwned(std::s
 
 IniDocument IniDocument::parseOwned(std::string owned) {
     IniDocument doc;
-    const std::string_view text = doc.keep(std::move(owned));
+    // The scan below finds any NUL, so keep() need not look for one.
+    doc.storage_.push_back(std::make_shared<const std::string>(std::move(owned)));
+    const std::string_view text = *doc.storage_.back();
     doc.lines_.reserve(text.size() / 32 + 1);
-    doc.keyEntries_.reserve(text.size() / 32 + 1);
     // One pass over the bytes; only those up to CR can end a line.
     const char* const bytes = text.data();
     const std::size_t size = text.size();
     std::size_t start = 0;
     for (std::size_t i = 0; i < size; ++i) {
-        i = nextLineBreak(bytes, i, size);
+        i = nextLineBreak(bytes, i, size, doc.holdsNul_);
         if (i == size) break;
         const char c = bytes[i];
         const std::size_t endLength = c == '\r' && i + 1 < size && bytes[i + 1] == '\n' ? 2 : 1;
@@ -137,60 +143,74 @@ std::string_view IniDocument::keep(std::string text) {
 namespace {
 
 std::uint32_t keyHash(std::uint32_t section, std::string_view name) {
-    const std::size_t hash = foldedHash(name, 14695981039346656037ull ^ (section * 0x9E3779B97F4A7C15ull));
-    return static_cast<std::uint32_t>(hash ^ (hash >> 32));
+    std::uint64_t hash = foldedHash(name, 14695981039346656037ull ^ (section * 0x9E3779B97F4A7C15ull));
+    // FNV leaves the last bytes in the low bits only, and names like File1,
+    // File2, ... differ there: mixed, so that every bit of the result, the
+    // high ones that pick the slot too, depends on them.
+    hash ^= hash >> 33;
+    hash *= 0xFF51AFD7ED558CCDull;
+    hash ^= hash >> 33;
+    return static_cast<std::uint32_t>(hash);
 }
 
 }  // namespace
 
+std::size_t IniDocument::firstSlot(std::uint32_t hash) const {
+    return static_cast<std::size_t>((std::uint64_t{hash} * keySlots_.size()) >> 32);
+}
+
 void IniDocument::reindex() {
     sections_.clear();
-    keyEntries_.clear();
-    answeringSection_.assign(lines_.size(), 0);
+    sectionLines_.clear();
+    // At most two thirds full, so that probes stay short; never full, so
+    // that a probe always meets an empty slot.
+    keySlots_.assign(lines_.size() + lines_.size() / 2 + 1, 0);
+    const std::size_t slots = keySlots_.size();
     constexpr std::uint32_t none = static_cast<std::uint32_t>(-1);
     std::uint32_t section = none;
     for (std::size_t i = 0; i < lines_.size(); ++i) {
-        const Classified c = classify(lines_[i].text());
+        Line& line = lines_[i];
+        line.setAnswers(false);
+        const Classified c = classify(line.text());
         if (c.kind == LineKind::Section) {
+            if (section != none) sectionLines_[section].end = static_cast<std::uint32_t>(i);
             // Only the first section of a name counts; a repeat is never read.
             const auto [it, fresh] = sections_.try_emplace(c.name, static_cast<std::uint32_t>(sections_.size()));
             section = fresh ? it->second : none;
+            if (fresh)
+                sectionLines_.push_back({static_cast<std::uint32_t>(i + 1), static_cast<std::uint32_t>(lines_.size())});
         } else if (section != none && c.kind == LineKind::Key) {
-            keyEntries_.push_back({keyHash(section, c.name), section, static_cast<std::uint32_t>(i)});
-        }
-    }
-    // At most half full, so that probes stay short.
-    std::size_t slots = 16;
-    while (slots < 2 * keyEntries_.size()) slots *= 2;
-    keyTable_.assign(slots, 0);
-    const std::size_t mask = slots - 1;
-    for (std::size_t e = 0; e < keyEntries_.size(); ++e) {
-        const KeyEntry& entry = keyEntries_[e];
-        std::size_t slot = entry.hash & mask;
-        bool repeat = false;
-        for (; keyTable_[slot] != 0; slot = (slot + 1) & mask) {
-            const KeyEntry& held = keyEntries_[keyTable_[slot] - 1];
-            if (held.hash == entry.hash && held.section == entry.section &&
-                sameName(classify(lines_[held.line].text()).name, classify(lines_[entry.line].text()).name)) {
-                repeat = true;  // the first key of a name wins
-                break;
+            const std::uint32_t hash = keyHash(section, c.name);
+            std::size_t slot = firstSlot(hash);
+            bool repeat = false;
+            // Every line in the table answers; one past this section's
+            // header is in it, as the lines are taken in order.
+            for (; keySlots_[slot] != 0; slot = slot + 1 == slots ? 0 : slot + 1) {
+                const std::uint64_t held = keySlots_[slot];
+                if (held >> 32 != hash) continue;
+                const std::size_t heldLine = static_cast<std::uint32_t>(held) - 1;
+                if (heldLine >= sectionLines_[section].first &&
+                    sameName(classify(lines_[heldLine].text()).name, c.name)) {
+                    repeat = true;  // the first key of a name wins
+                    break;
+                }
             }
+            if (repeat) continue;
+            keySlots_[slot] = std::uint64_t{hash} << 32 | (i + 1);
+            line.setAnswers(true);
         }
-        if (repeat) continue;
-        keyTable_[slot] = static_cast<std::uint32_t>(e + 1);
-        answeringSection_[entry.line] = entry.section + 1;
     }
 }
 
 std::optional<std::size_t> IniDocument::findKey(std::uint32_t section, std::string_view name) const {
-    if (keyTable_.empty()) return std::nullopt;
+    if (keySlots_.empty()) return std::nullopt;
     const std::uint32_t hash = keyHash(section, name);
-    const std::size_t mask = keyTable_.size() - 1;
-    for (std::size_t slot = hash & mask; keyTable_[slot] != 0; slot = (slot + 1) & mask) {
-        const KeyEntry& held = keyEntries_[keyTable_[slot] - 1];
-        if (held.hash == hash && held.section == section &&
-            sameName(classify(lines_[held.line].text()).name, name))
-            return held.line;
+    const std::size_t slots = keySlots_.size();
+    for (std::size_t slot = firstSlot(hash); keySlots_[slot] != 0; slot = slot + 1 == slots ? 0 : slot + 1) {
+        const std::uint64_t held = keySlots_[slot];
+        if (held >> 32 != hash) continue;
+        const std::size_t line = static_cast<std::uint32_t>(held) - 1;
+        if (inSection(line, section) && sameName(classify(lines_[line].text()).name, name)) return line;
     }
     return std::nullopt;
 }
@@ -221,7 +241,7 @@ std::optional<std::string_view> IniDocument::valueView(std::string_view section,
         // The line after the last one found is where an ordered reader's
         // next key usually stands.
         const std::size_t next = cursor->nextLine_;
-        if (next < lines_.size() && answeringSection_[next] == number + 1) {
+        if (next < lines_.size() && lines_[next].answers() && inSection(next, number)) {
             const Classified c = classify(lines_[next].text());
             if (sameName(c.name, key)) {
                 cursor->nextLine_ = next + 1;
@@ -281,7 +301,9 @@ bool IniDocument::setValue(std::string_view section, std::string_view key, std::
         if (c.kind == LineKind::Section) break;
         if (c.kind == LineKind::Key && sameName(c.name, key)) {
             // The line keeps its place, so the index still holds.
-            lines_[end] = Line(keep(std::string(c.name) + "=" + std::string(value)), lines_[end].ending());
+            Line replaced(keep(std::string(c.name) + "=" + std::string(value)), lines_[end].ending());
+            replaced.setAnswers(lines_[end].answers());
+            lines_[end] = replaced;
             return true;
         }
     }

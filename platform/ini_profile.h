@@ -94,6 +94,10 @@ private:
         std::string_view text() const { return {start_, length_}; }  // without its end
         std::string_view ending() const;
         void setEnding(std::string_view ending);
+        // Whether it is a key that answers look-ups: the first of its name
+        // in the first section of its name.
+        bool answers() const { return answers_; }
+        void setAnswers(bool answers) { answers_ = answers; }
         // What the parse makes: ending by its index (0 none, 1 LF, 2 CR, 3 CR LF).
         static Line ofParse(std::string_view text, std::uint8_t ending) {
             Line line;
@@ -109,6 +113,7 @@ private:
         const char* start_ = nullptr;
         std::uint32_t length_ = 0;
         std::uint8_t ending_ = 0;  // index into the four endings
+        bool answers_ = false;     // in what would be padding
     };
     // Names compared and hashed without regard to ASCII letter case, so
     // that the index needs no lower-cased copies.
@@ -118,19 +123,12 @@ private:
     struct NameEqual {
         bool operator()(std::string_view a, std::string_view b) const;
     };
-    // A key line of the index: its name's hash, its section's number in
-    // sections_ and the line, kept small so that the index of a big script
-    // stays in the cache.
-    struct KeyEntry {
-        std::uint32_t hash;
-        std::uint32_t section;
-        std::uint32_t line;
-    };
-
     // Keeps text for the document's life and returns a view of it.
     std::string_view keep(std::string text);
     // Rebuilds the index from lines_; called whenever lines are added.
     void reindex();
+    // The slot where a probe for hash starts.
+    std::size_t firstSlot(std::uint32_t hash) const;
     // The line of the key in the section numbered section, if any.
     std::optional<std::size_t> findKey(std::uint32_t section, std::string_view name) const;
 
@@ -142,14 +140,24 @@ private:
     // there), so that a lookup does not scan the whole file: an installer
     // script can hold tens of thousands of keys.
     std::unordered_map<std::string_view, std::uint32_t, NameHash, NameEqual> sections_;
-    // The keys are one flat table, open addressing over keyEntries_ (0 for
-    // an empty slot, else the entry's index + 1): tens of thousands of
-    // separately allocated nodes cost more than the whole parse.
-    std::vector<KeyEntry> keyEntries_;
-    std::vector<std::uint32_t> keyTable_;
-    // For each line, its section's number + 1 when it is a key that answers
-    // look-ups (the first of its name there), else 0: what a cursor checks.
-    std::vector<std::uint32_t> answeringSection_;
+    // The keys that answer look-ups (the first of each name in the first
+    // section of each name) are one flat table, open addressing over slots
+    // of the name's hash (with its section's) above the line's number + 1,
+    // 0 for an empty one: tens of thousands of separately allocated nodes
+    // cost more than the whole parse, and the hash in the slot spares a
+    // probe a look at the line.
+    std::vector<std::uint64_t> keySlots_;
+    // The lines of each section that answers look-ups, by its number: from
+    // the one after its header to the next header or the end. A slot's line
+    // is in the section asked for when it lies in them.
+    struct LineRange {
+        std::uint32_t first;
+        std::uint32_t end;
+    };
+    std::vector<LineRange> sectionLines_;
+    bool inSection(std::size_t line, std::uint32_t section) const {
+        return line >= sectionLines_[section].first && line < sectionLines_[section].end;
+    }
 };
 
 // GetPrivateProfileString: the value, or the default, cut to bufferSize - 1
