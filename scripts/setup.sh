@@ -16,7 +16,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-svg-dev libgl-dev fonts-dejavu-core
-  libeigen3-dev libpng-dev
+  libeigen3-dev zlib1g-dev
   mscompress desktop-file-utils shared-mime-info xdg-utils
   gnuplot-nox python3-matplotlib xvfb xauth locales e2fsprogs python3
   poppler-utils libcurl4-openssl-dev ca-certificates

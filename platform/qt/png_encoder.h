@@ -1,7 +1,8 @@
 #pragma once
-// A picture as PNG bytes, encoded by libpng with one fixed row filter and a
-// fast zlib setting. Qt's own PNG writer lets libpng try every filter on
-// every row, which costs more than drawing a chart; one filter chosen for
+// A picture as PNG bytes, with one fixed row filter and a fast zlib
+// setting, filtered and deflated in up to four bands of rows at once (one
+// zlib stream all the same: each band primed with the window before it).
+// Qt's own PNG writer lets libpng try every filter on every row, which costs more than drawing a chart; one filter chosen for
 // the kind of picture gives a smaller file in a third of the time. The
 // pixels are the picture's exactly: 8-bit RGB, the alpha of an opaque
 // picture (Format_RGB32 and the like) dropped, as Qt writes it; a picture
@@ -22,7 +23,7 @@ enum class PngContent {
     SmoothChart,
 };
 
-// Empty when the picture is null or libpng fails (no memory).
+// Empty when the picture is null or there is no memory for it.
 QByteArray encodePng(const QImage& image, PngContent content);
 
 }  // namespace platform
