@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <exception>
+#include <memory>
 #include <new>
 #include <thread>
 #include <vector>
@@ -87,20 +88,21 @@ void deflateBand(const Layout& l, Band& band) {
     // The rows before the band, filtered as they are in the band before,
     // make its dictionary.
     const int before = std::min(band.first, static_cast<int>((kWindow + l.rowBytes - 1) / l.rowBytes));
-    std::vector<unsigned char> rows(static_cast<std::size_t>(band.end - band.first + before) *
-                                    l.rowBytes);
+    // Every byte is written before it is read: no need to clear them first.
+    const std::size_t rowsBytes = static_cast<std::size_t>(band.end - band.first + before) * l.rowBytes;
+    const auto rows = std::make_unique_for_overwrite<unsigned char[]>(rowsBytes);
     for (int y = band.first - before; y < band.end; ++y)
-        filterRow(l, y, rows.data() + static_cast<std::size_t>(y - band.first + before) * l.rowBytes);
+        filterRow(l, y, rows.get() + static_cast<std::size_t>(y - band.first + before) * l.rowBytes);
     const std::size_t dictionaryBytes = std::min(kWindow, static_cast<std::size_t>(before) * l.rowBytes);
-    const unsigned char* input = rows.data() + static_cast<std::size_t>(before) * l.rowBytes;
-    const std::size_t inputBytes = rows.size() - static_cast<std::size_t>(before) * l.rowBytes;
+    const unsigned char* input = rows.get() + static_cast<std::size_t>(before) * l.rowBytes;
+    const std::size_t inputBytes = rowsBytes - static_cast<std::size_t>(before) * l.rowBytes;
 
     z_stream z{};
     if (deflateInit2(&z, l.level, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) return;
     bool ok = dictionaryBytes == 0 ||
               deflateSetDictionary(&z, input - dictionaryBytes, static_cast<uInt>(dictionaryBytes)) == Z_OK;
-    // Room for the whole band at once as a rule; more if a flush needs it.
-    band.deflated.resize(deflateBound(&z, static_cast<uLong>(inputBytes)) + 16);
+    // Charts shrink to a tenth or less; the buffer grows when one does not.
+    band.deflated.resize(inputBytes / 8 + 4096);
     z.next_in = const_cast<Bytef*>(input);
     z.avail_in = static_cast<uInt>(inputBytes);
     const int flush = band.last ? Z_FINISH : Z_SYNC_FLUSH;
