@@ -28,8 +28,8 @@ constexpr std::size_t kWindow = 32768;
 // About this many filtered bytes a band; at most kMaxBands of them. The
 // bands depend on the picture's size alone, so the bytes written do not
 // depend on the machine.
-constexpr std::size_t kBandBytes = 512 * 1024;
-constexpr int kMaxBands = 4;
+constexpr std::size_t kBandBytes = 256 * 1024;
+constexpr int kMaxBands = 8;
 
 struct Layout {
     const QImage* image;

@@ -1,6 +1,6 @@
 #pragma once
 // A picture as PNG bytes, with one fixed row filter and a fast zlib
-// setting, filtered and deflated in up to four bands of rows at once (one
+// setting, filtered and deflated in up to eight bands of rows at once (one
 // zlib stream all the same: each band primed with the window before it).
 // Qt's own PNG writer lets libpng try every filter on every row, which costs more than drawing a chart; one filter chosen for
 // the kind of picture gives a smaller file in a third of the time. The
