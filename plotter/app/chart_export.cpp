@@ -21,6 +21,7 @@
 
 #include "platform/canvas.h"
 #include "platform/number_text.h"
+#include "platform/qt/large_image.h"
 #include "platform/qt/png_encoder.h"
 #include "platform/qt/qt_color.h"
 #include "platform/safe_file.h"
@@ -231,7 +232,7 @@ QImage paintRaster(const ExportChart& chart, int width, int height) {
     const auto edge = [&](int i) { return int(std::int64_t(width) * i / strips); };
     const auto draw = [&](std::size_t i) noexcept {
         try {
-            images[i] = QImage(width, height, QImage::Format_RGB32);
+            images[i] = platform::largeImage(width, height, QImage::Format_RGB32);
             drawn[i] = paintStrip(images[i], chart, i == 0 ? INT_MIN / 8 : edge(int(i)),
                                   i + 1 == images.size() ? INT_MAX / 8 : edge(int(i) + 1));
         } catch (const std::bad_alloc&) {
