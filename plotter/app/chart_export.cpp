@@ -9,12 +9,19 @@
 #include <QPdfWriter>
 #include <QSvgGenerator>
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
+#include <new>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "platform/canvas.h"
 #include "platform/number_text.h"
+#include "platform/qt/large_image.h"
 #include "platform/qt/png_encoder.h"
 #include "platform/qt/qt_color.h"
 #include "platform/safe_file.h"
@@ -37,10 +44,16 @@ public:
     // rasterHairlines: the output is a picture, so one-pixel lines may take
     // Qt's much faster path for hairlines (its cosmetic pen), which a vector
     // file would turn into lines of the viewer's thinnest width instead.
-    ExportCanvas(QPainter& painter, QSize pixels, int factor, bool rasterHairlines)
+    // stripLeft .. stripRight: the columns of pixels this canvas is
+    // drawing for (all of them unless set); what cannot reach them is
+    // left out.
+    ExportCanvas(QPainter& painter, QSize pixels, int factor, bool rasterHairlines,
+                 int stripLeft = INT_MIN / 8, int stripRight = INT_MAX / 8)
         : painter_(painter),
           factor_(factor),
           rasterHairlines_(rasterHairlines),
+          stripLeft_(stripLeft * factor),
+          stripRight_(stripRight * factor),
           size_{pixels.width() * factor, pixels.height() * factor},
           font_(QStringLiteral("DejaVu Sans")),
           metrics_(font_) {
@@ -80,11 +93,13 @@ public:
         return old;
     }
     void rectangle(int left, int top, int right, int bottom) override {
+        if (!reaches(std::min(left, right), std::max(left, right))) return;
         painter_.drawRect(QRectF(left, top, right - left, bottom - top));
     }
     void moveTo(int x, int y) override { position_ = QPoint(x, y); }
     void lineTo(int x, int y) override {
-        painter_.drawLine(position_, QPoint(x, y));
+        if (reaches(std::min(x, position_.x()), std::max(x, position_.x())))
+            painter_.drawLine(position_, QPoint(x, y));
         position_ = QPoint(x, y);
     }
     // In pieces: Qt strokes a wide anti-aliased polyline as one path, in
@@ -95,18 +110,28 @@ public:
         constexpr std::size_t kPiece = 16;
         for (std::size_t start = 0; start + 1 < points_.size(); start += kPiece) {
             const std::size_t count = std::min(kPiece + 1, points_.size() - start);
-            painter_.drawPolyline(points_.data() + start, int(count));
+            const auto [low, high] = std::minmax_element(
+                points_.begin() + std::ptrdiff_t(start), points_.begin() + std::ptrdiff_t(start + count),
+                [](const QPoint& a, const QPoint& b) { return a.x() < b.x(); });
+            if (reaches(low->x(), high->x())) painter_.drawPolyline(points_.data() + start, int(count));
         }
         if (!points.empty()) position_ = points_.back();
     }
     void polygon(std::span<const platform::Point> points) override {
         toQt(points);
+        if (points_.empty()) return;
+        const auto [low, high] = std::minmax_element(
+            points_.begin(), points_.end(), [](const QPoint& a, const QPoint& b) { return a.x() < b.x(); });
+        if (!reaches(low->x(), high->x())) return;
         painter_.drawPolygon(points_.data(), int(points_.size()), Qt::OddEvenFill);
     }
     void textOut(int x, int y, std::string_view text) override {
         const QString s = QString::fromUtf8(text.data(), qsizetype(text.size()));
+        const int advance = metrics_.horizontalAdvance(s);
+        // A glyph may reach past its advance by a fraction of the height.
+        if (!reaches(x - metrics_.height(), x + advance + metrics_.height())) return;
         if (bkMode_ == platform::BackgroundMode::Opaque)
-            painter_.fillRect(QRect(x, y, metrics_.horizontalAdvance(s), metrics_.height()),
+            painter_.fillRect(QRect(x, y, advance, metrics_.height()),
                               platform::toQColor(bkColor_));
         painter_.setPen(platform::toQColor(textColor_));
         painter_.drawText(QPoint(x, y + metrics_.ascent()), s);
@@ -131,6 +156,12 @@ public:
     void bitBltAnd(int, int, int, int, const platform::Bitmap&, int, int) override {}
 
 private:
+    // Whether a drawing from x = low to high (canvas units) can touch the
+    // strip: its pen's half width, a pixel of smoothing and some to spare.
+    bool reaches(int low, int high) const {
+        const int margin = std::max(pen_.width, factor_) + 3 * factor_;
+        return high + margin >= stripLeft_ && low - margin < stripRight_;
+    }
     void applyPen() {
         if (pen_.style == platform::PenStyle::Null) {
             painter_.setPen(Qt::NoPen);
@@ -153,6 +184,7 @@ private:
     QPainter& painter_;
     int factor_;
     bool rasterHairlines_;
+    int stripLeft_, stripRight_;
     platform::Size size_;
     QFont font_;
     QFontMetrics metrics_;
@@ -171,10 +203,63 @@ int unitsPerPixel(int width, int height) {
     return std::clamp(32000 / std::max({width, height, 1}), 1, 4);
 }
 
-void paintOn(QPainter& painter, const ExportChart& chart, int width, int height, bool raster) {
+void paintOn(QPainter& painter, const ExportChart& chart, int width, int height, bool raster,
+             int stripLeft = INT_MIN / 8, int stripRight = INT_MAX / 8) {
     const int factor = unitsPerPixel(width, height);
-    ExportCanvas canvas(painter, QSize(width, height), factor, raster);
+    ExportCanvas canvas(painter, QSize(width, height), factor, raster, stripLeft, stripRight);
     paintExportChart(canvas, chart, factor);
+}
+
+// The chart on a white picture, for pixels x = left .. right - 1 (the
+// others hold what reached them).
+bool paintStrip(QImage& image, const ExportChart& chart, int left, int right) {
+    if (image.isNull()) return false;
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    paintOn(painter, chart, image.width(), image.height(), true, left, right);
+    return true;
+}
+
+// A picture of the chart, drawn in strips side by side at once: each strip
+// on its own picture by the whole chart less what cannot reach the strip
+// (most of a long series), then put together. Each pixel is drawn by the
+// same strokes in the same order as in one picture, so it is the same.
+QImage paintRaster(const ExportChart& chart, int width, int height) {
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const int strips = std::clamp(std::min(int(cores), width / 128), 1, 4);
+    std::vector<QImage> images(static_cast<std::size_t>(strips));
+    std::vector<char> drawn(static_cast<std::size_t>(strips), 0);
+    const auto edge = [&](int i) { return int(std::int64_t(width) * i / strips); };
+    const auto draw = [&](std::size_t i) noexcept {
+        try {
+            images[i] = platform::largeImage(width, height, QImage::Format_RGB32);
+            drawn[i] = paintStrip(images[i], chart, i == 0 ? INT_MIN / 8 : edge(int(i)),
+                                  i + 1 == images.size() ? INT_MAX / 8 : edge(int(i) + 1));
+        } catch (const std::bad_alloc&) {
+            images[i] = QImage();
+        }
+    };
+    std::vector<std::thread> threads;
+    for (std::size_t i = 1; i < images.size(); ++i) {
+        try {
+            threads.emplace_back(draw, i);
+        } catch (const std::system_error&) {
+            draw(i);
+        }
+    }
+    draw(0);
+    for (std::thread& t : threads) t.join();
+    for (char ok : drawn)
+        if (!ok) return {};
+    QImage& whole = images[0];
+    for (std::size_t i = 1; i < images.size(); ++i) {
+        const int left = edge(int(i)), right = edge(int(i) + 1);
+        for (int y = 0; y < height; ++y)
+            std::memcpy(whole.scanLine(y) + std::size_t(left) * 4,
+                        images[i].constScanLine(y) + std::size_t(left) * 4,
+                        std::size_t(right - left) * 4);
+    }
+    return std::move(whole);
 }
 
 // A vector file's page: its hairlines stay lines of their own width.
@@ -227,13 +312,8 @@ QByteArray exportChartBytes(const ExportChart& chart, ExportFormat format, int w
         break;
     }
     case ExportFormat::Png: {
-        QImage image(width, height, QImage::Format_RGB32);
+        const QImage image = paintRaster(chart, width, height);
         if (image.isNull()) return {};
-        image.fill(Qt::white);
-        {
-            QPainter painter(&image);
-            paintOn(painter, chart, width, height, true);
-        }
         bytes = platform::encodePng(image, platform::PngContent::SmoothChart);
         break;
     }

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "platform/qt/qt_canvas.h"
+#include "platform/qt/large_image.h"
 #include "platform/qt/png_encoder.h"
 #include "platform/qt/qt_color.h"
 #include "platform/safe_file.h"
@@ -38,7 +39,7 @@ RenderResult renderChart(const CommandLine& line, platform::MessageBoxes& boxes)
         result.exitCode = kRenderDataUnusable;
         return result;
     }
-    result.image = QImage(line.width, line.height, QImage::Format_RGB32);
+    result.image = platform::largeImage(line.width, line.height, QImage::Format_RGB32);
     // Erased to the window colour first, as the view's client area is.
     const platform::Color erase = headless.host().systemWindowColor();
     result.image.fill(platform::toQColor(erase));

@@ -40,6 +40,16 @@ namespace {
     std::abort();
 }
 
+// A run without a window ends here once its output is written (and synced
+// to the disk): taking Qt, its plugins, the fonts and the pictures apart
+// again would only cost time.
+[[noreturn]] void endHeadlessRun(int code) {
+    std::cout.flush();
+    std::cerr.flush();
+    std::fflush(nullptr);
+    std::_Exit(code);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -108,7 +118,7 @@ int main(int argc, char** argv) {
         QGuiApplication application(qtArgc, qtArgv.data());
         // Messages go to standard error; every question is answered No.
         platform::StreamMessageBoxes boxes(plotter::res::kApplicationTitle, false);
-        return renderToFile(*parsed.line, boxes);
+        endHeadlessRun(renderToFile(*parsed.line, boxes));
     }
 
     if (parsed.line->exportOut) {
@@ -119,7 +129,7 @@ int main(int argc, char** argv) {
         if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
         QGuiApplication application(qtArgc, qtArgv.data());
         platform::StreamMessageBoxes boxes(plotter::res::kApplicationTitle, false);
-        return exportToFile(*parsed.line, boxes, date.time);
+        endHeadlessRun(exportToFile(*parsed.line, boxes, date.time));
     }
 
     if (parsed.line->printOut) printMain(qtArgc, qtArgv.data(), *parsed.line);

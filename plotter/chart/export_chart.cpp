@@ -380,13 +380,23 @@ Extent extentOf(const std::vector<ExportLine>& lines, const std::vector<ExportBa
                 for (const ExportPoint& p : *side) take(p.value);
     }
     if (!daily.empty()) {
-        std::sort(daily.begin(), daily.end());
+        // The values that sorting would put at those places, found without
+        // sorting all of them.
         const auto at = [&](double q) {
-            return daily[std::min(daily.size() - 1, static_cast<std::size_t>(q * double(daily.size())))];
+            const std::size_t k =
+                std::min(daily.size() - 1, static_cast<std::size_t>(q * double(daily.size())));
+            const auto nth = daily.begin() + static_cast<std::ptrdiff_t>(k);
+            std::nth_element(daily.begin(), nth, daily.end());
+            return *nth;
         };
-        const bool trimmed = axis == ExportAxis::Flux;
-        take(trimmed ? at(0.005) : daily.front());
-        take(trimmed ? at(0.995) : daily.back());
+        if (axis == ExportAxis::Flux) {
+            take(at(0.005));
+            take(at(0.995));
+        } else {
+            const auto [lowest, highest] = std::minmax_element(daily.begin(), daily.end());
+            take(*lowest);
+            take(*highest);
+        }
     }
     return e;
 }

@@ -93,5 +93,19 @@ TEST(PngEncoder, KeepsTheColoursOfOtherFormatsAndTheAlphaOfTransparentOnes) {
     EXPECT_TRUE(encodePng(QImage(), PngContent::FlatChart).isEmpty());
 }
 
+// A picture that hardly compresses (noise, in several bands) needs more
+// room than a chart: it comes out whole all the same.
+TEST(PngEncoder, KeepsAPictureOfNoise) {
+    QImage noise(900, 700, QImage::Format_RGB32);
+    unsigned seed = 2024;
+    for (int y = 0; y < noise.height(); ++y)
+        for (int x = 0; x < noise.width(); ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            noise.setPixel(x, y, 0xFF000000u | (seed >> 8));
+        }
+    for (PngContent content : {PngContent::FlatChart, PngContent::SmoothChart})
+        EXPECT_EQ(decoded(encodePng(noise, content)).convertToFormat(QImage::Format_RGB32), noise);
+}
+
 }  // namespace
 }  // namespace platform

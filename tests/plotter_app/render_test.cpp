@@ -2,8 +2,11 @@
 // program's exit codes.
 
 #include <QBuffer>
+#include <QByteArrayView>
+#include <QCryptographicHash>
 #include <QImage>
 #include <sys/stat.h>
+#include <cmath>
 #include <filesystem>
 
 #include "app_fixture.h"
@@ -162,6 +165,66 @@ TEST_F(AppTest, ThePngsHoldTheChartsPixelsInNoLargerFiles) {
         const std::string exported = testsupport::readText(dir.file("out.png"));
         ASSERT_TRUE(decoded.loadFromData(QByteArray::fromStdString(exported), "PNG"));
         EXPECT_LE(qsizetype(exported.size()), qtPng(decoded).size());
+    }
+}
+
+// The pixels of the window's chart and of the shared chart, as the program
+// writes them, hashed after decoding: the speed work on drawing and
+// encoding must leave every pixel as it was. The hashes were taken from the
+// program before that work, with the fonts the tests run with.
+TEST_F(AppTest, TheRenderAndTheExportKeepTheirPixels) {
+    writeSettings();
+    const auto noisy = [](int i, plotter::SolarRecord& r) {
+        // A cycle of 4018 days with a fixed pseudo-random noise, and a
+        // flare now and then.
+        const unsigned h = (static_cast<unsigned>(i) * 2654435761u) >> 16;
+        const double cycle = 0.5 - 0.5 * std::cos(2 * 3.14159265358979 * i / 4018.0);
+        r.spots = static_cast<std::int16_t>(180 * cycle + (h % 41) * (0.3 + cycle));
+        r.flux = 66.0 + 0.9 * r.spots + (h % 61) / 10.0 + (h % 997 == 0 ? 400.0 : 0.0);
+    };
+    testsupport::writeText(dir.file("noisy.dat"), dataFileText(30000, {}, noisy));
+    testsupport::writeText(dir.file("short.dat"), dataFileText(9000, {}, noisy));
+    writeData("plain.dat", 5000);
+    const struct {
+        const char* mode;
+        const char* data;
+        const char* size;
+        const char* hash;
+    } rows[] = {
+        {"--render", "noisy.dat", "1280x960",
+         "24e2a4cafd69fca7b8128bc40056fb8dcce591bd5067f0278bb95a683ed3c06d"},
+        {"--render", "noisy.dat", "640x480",
+         "a0ce37ddaee4ca74ead80ba358e0ec66caa715d7287448aa3cf840fb7727bd0e"},
+        {"--render", "short.dat", "1600x900",
+         "02518474013bf044edd3330a6595a3ca1ba6e9ec35ff512c77a1236907dcccb7"},
+        {"--render", "plain.dat", "333x251",
+         "f9e521227797386be27f38d34d8af8f7ca0afe556c9bf6819d2a0528eec4add1"},
+        {"--render", HLX_SAMPLE_DATA_FILE, "800x600",
+         "8f8f186fdd834561c33ea62bdfac265fb80b1c65ee4ed9cf7c4ceb7e385e013c"},
+        {"--export", "noisy.dat", "1600x900",
+         "65e808b69b7c6043d1e1de58a47f6233b24e82e829fc564b267ff1dddd82ba3c"},
+        {"--export", "noisy.dat", "640x480",
+         "dbc9409b78c3e96c81a2f8dead7f53a0cdfc53267a8f443e0048186cc3cbca8f"},
+        {"--export", "short.dat", "1280x960",
+         "ac6c64d1adcaf311420ed3f41498d6a7499a326605452ac84182a8fa4a1c52fe"},
+        {"--export", "plain.dat", "333x251",
+         "81b3937d0964b0d9687adca06f3ae1540a7cd002f05ff42ddcbf02fe17446a3a"},
+        {"--export", HLX_SAMPLE_DATA_FILE, "800x600",
+         "2ba44e08b1387bd5e608b81fc3269e4a622afea5292310967999716444610561"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(row.mode) + " " + row.data + " " + row.size);
+        const ProgramRun run =
+            runProgram(HLX202W_PROGRAM, {row.mode, "out.png", "--size", row.size, row.data});
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        QImage image;
+        ASSERT_TRUE(image.load(QString::fromStdString(dir.file("out.png")), "PNG"));
+        image = image.convertToFormat(QImage::Format_RGB32);
+        QCryptographicHash hash(QCryptographicHash::Sha256);
+        for (int y = 0; y < image.height(); ++y)
+            hash.addData(QByteArrayView(reinterpret_cast<const char*>(image.constScanLine(y)),
+                                        qsizetype(image.width()) * 4));
+        EXPECT_EQ(hash.result().toHex().toStdString(), row.hash);
     }
 }
 
