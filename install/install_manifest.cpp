@@ -509,6 +509,9 @@ bool InstallManifest::start() {
         for (const ManifestRecord& record : earlier.records) adopted += manifestLine({"dir", record.fields[0]});
         leftOver.push_back(earlier.path);
     }
+    // The folders already made for a record kept before the folder.
+    std::string madeForRecord;
+    for (const std::string& level : recordFolders_) madeForRecord += manifestLine({"dir", level});
     // The id and the records waiting (the folder itself among them) are in
     // the manifest from the moment it has its name: written to an unnamed
     // file first where the file system allows, so that a kill never leaves
@@ -516,7 +519,7 @@ bool InstallManifest::start() {
     const std::string head = std::string{kManifestHeader} + "\n" +
                              manifestLine({"id", token_, std::to_string(folder.st_dev), std::to_string(folder.st_ino),
                                            std::to_string(static_cast<long long>(std::time(nullptr)))}) +
-                             adopted + pending_;
+                             adopted + pending_ + madeForRecord;
     fd_ = ::open(destination_.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0644);
     if (fd_ >= 0) {
         const std::string unnamed = "/proc/self/fd/" + std::to_string(fd_);
@@ -551,7 +554,6 @@ void InstallManifest::keepRecord(const std::string& head) {
     std::string text = head;
     const std::string installs = installsFolder();
     const std::vector<std::string> missing = missingFolderLevels(installs);
-    for (const std::string& level : recordFolders_) text += manifestLine({"dir", level});
     for (const std::string& level : missing) text += manifestLine({"dir", level});
     std::vector<std::string> shared;  // deepest first here, written top first
     for (std::filesystem::path level = installs; level.has_relative_path(); level = level.parent_path()) {

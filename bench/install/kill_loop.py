@@ -2,8 +2,13 @@
 """Kills an unattended installation at a random moment, over and over, and
 after each kill runs the uninstall: whatever the moment, nothing the
 installation made may be left (files, folders, menu entries, MIME files,
-temporary files of the copy step and of the desktop writers). Prints the
-stray files found, which must be 0.
+temporary files of the copy step and of the desktop writers). Every other
+kill is aimed: it comes just after a folder the installation makes first
+appears (the destination, or the first folder for the record of the
+installation in the data folder, which in a third of the runs is there
+already), where the moments between making a
+folder and recording it lie, and which a kill at a random time seldom hits.
+Prints the stray files found, which must be 0.
 Usage: kill_loop.py [INSTALL_PROGRAM] [RUNS]"""
 
 import os
@@ -93,13 +98,30 @@ def main():
             whole = max(whole, time.perf_counter() - start)
             box.run("--uninstall", dest, "--unattended")
         stray_total, runs_with_strays, refused = 0, 0, 0
+        aimed_strays, aimed_hit = 0, 0
         for run in range(RUNS):
             home = box.fresh_home()
             shutil.rmtree(dest, ignore_errors=True)
+            # In a third of the runs the folder for the records of installations is there already.
+            made_before = rng.random() < 1 / 3
+            if made_before:
+                os.makedirs(os.path.join(home, ".local/share/heliox/installs"), mode=0o700)
             before = tree(box.root, box.dist)
+            aimed = run % 2 == 1
+            watched = dest if made_before else rng.choice([dest, os.path.join(home, ".local")])
             process = subprocess.Popen([box.program, "--unattended", "--dir", dest], env=box.env,
                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-            time.sleep(rng.uniform(0, whole * 1.1))
+            if aimed:
+                # Just after the folder appears, give or take a few microseconds.
+                deadline = time.perf_counter() + whole * 2 + 1
+                while not os.path.lexists(watched) and time.perf_counter() < deadline:
+                    pass
+                aimed_hit += os.path.lexists(watched)
+                spin_until = time.perf_counter() + rng.uniform(0, 0.00005)
+                while time.perf_counter() < spin_until:
+                    pass
+            else:
+                time.sleep(rng.uniform(0, whole * 1.1))
             process.send_signal(signal.SIGKILL)
             process.wait()
             result = box.run("--uninstall", dest, "--unattended", check=False)
@@ -111,9 +133,11 @@ def main():
             if stray or changed:
                 runs_with_strays += 1
                 stray_total += len(stray) + len(changed)
+                aimed_strays += aimed
                 print(f"run {run}: {len(stray)} stray, {len(changed)} changed: {(stray + changed)[:5]}")
-        print(f"{RUNS} kills over a {whole * 1000:.0f} ms installation: {stray_total} stray files "
-              f"in {runs_with_strays} runs ({refused} uninstalls found no manifest to follow)")
+        print(f"{RUNS} kills over a {whole * 1000:.0f} ms installation ({RUNS // 2} aimed, of which {aimed_hit} "
+              f"saw their folder appear): {stray_total} stray files in {runs_with_strays} runs "
+              f"({aimed_strays} of them aimed; {refused} uninstalls found nothing to follow)")
         return 0 if stray_total == 0 else 1
     finally:
         box.close()
