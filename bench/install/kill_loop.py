@@ -3,13 +3,13 @@
 after each kill runs the uninstall: whatever the moment, nothing the
 installation made may be left (files, folders, menu entries, MIME files,
 temporary files of the copy step and of the desktop writers). Every other
-kill is aimed: it comes just after a folder the installation makes first
-appears (the destination, or the first folder for the record of the
-installation in the data folder, which in a third of the runs is there
-already), where the moments between making a
-folder and recording it lie, and which a kill at a random time seldom hits.
+kill is aimed: it comes just after a folder or file appears (the
+destination, the first folder for the record of the installation in the
+data folder, which in a third of the runs is there already, a desktop
+folder, the first copied file), where the moments between making a thing
+and recording it lie, and which a kill at a random time seldom hits.
 Prints the stray files found, which must be 0.
-Usage: kill_loop.py [INSTALL_PROGRAM] [RUNS]"""
+Usage: kill_loop.py [INSTALL_PROGRAM] [RUNS] [SEED]"""
 
 import os
 import random
@@ -23,6 +23,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from install_common import Sandbox, find_installer  # noqa: E402
 
 RUNS = int(sys.argv[2]) if len(sys.argv) > 2 else 200
+SEED = int(sys.argv[3]) if len(sys.argv) > 3 else 7
 
 SCRIPT = """[Parameters]
 SectionCount=2
@@ -76,7 +77,7 @@ def main():
     if shutil.which("mscompress") is None:
         sys.exit("mscompress is needed for the compressed sources")
     box = Sandbox(installer, SCRIPT)
-    rng = random.Random(7)
+    rng = random.Random(SEED)
     try:
         for name, size, compress in (("prog.bin", 3000000, True), ("help.txt", 200000, False),
                                      ("data.bin", 2000000, True), ("a.txt", 100000, False),
@@ -108,7 +109,11 @@ def main():
                 os.makedirs(os.path.join(home, ".local/share/heliox/installs"), mode=0o700)
             before = tree(box.root, box.dist)
             aimed = run % 2 == 1
-            watched = dest if made_before else rng.choice([dest, os.path.join(home, ".local")])
+            watched = rng.choice([dest, os.path.join(dest, "samples"), os.path.join(dest, "prog.bin"),
+                                  os.path.join(home, ".config"), os.path.join(home, ".config/menus"),
+                                  os.path.join(home, ".local/share/applications"),
+                                  os.path.join(home, ".local/share/mime")]
+                                 + ([] if made_before else [os.path.join(home, ".local")] * 3))
             process = subprocess.Popen([box.program, "--unattended", "--dir", dest], env=box.env,
                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
             if aimed:
@@ -136,7 +141,7 @@ def main():
                 aimed_strays += aimed
                 print(f"run {run}: {len(stray)} stray, {len(changed)} changed: {(stray + changed)[:5]}")
         print(f"{RUNS} kills over a {whole * 1000:.0f} ms installation ({RUNS // 2} aimed, of which {aimed_hit} "
-              f"saw their folder appear): {stray_total} stray files in {runs_with_strays} runs "
+              f"saw their path appear): {stray_total} stray files in {runs_with_strays} runs "
               f"({aimed_strays} of them aimed; {refused} uninstalls found nothing to follow)")
         return 0 if stray_total == 0 else 1
     finally:
