@@ -322,6 +322,19 @@ TEST(InstallManifest, ARecordWithoutAManifestIsFollowedOnlyForWhatItCouldHaveMad
     EXPECT_TRUE(report.complete()) << uninstallReportText(report);
     EXPECT_FALSE(fs::exists(destination));
     EXPECT_TRUE(fs::exists(elsewhere));
+
+    // A record of version 1, as earlier installers kept it, still vouches for its manifest.
+    fs::create_directory(destination);
+    {
+        InstallManifest manifest(manifestPath(destination));
+        manifest.madeMenuGroup("Tools");
+    }
+    const TrustedManifest trusted = readTrustedManifest(destination);
+    ASSERT_EQ(trusted.refusal, "");
+    root.write("data/heliox/installs/" + trusted.token, std::string{kTokenFileHeaderV1} + "\n" + destination + "\n");
+    fs::permissions(installs + "/" + trusted.token, fs::perms::owner_read | fs::perms::owner_write,
+                    fs::perm_options::replace);
+    EXPECT_EQ(readTrustedManifest(destination).refusal, "");
 }
 
 TEST(InstallManifest, ReaderRefusesWhatTheWriterDoesNotWrite) {
