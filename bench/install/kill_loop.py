@@ -6,7 +6,8 @@ temporary files of the copy step and of the desktop writers). Every other
 kill is aimed: it comes just after a folder or file appears (the
 destination, the first folder for the record of the installation in the
 data folder, which in a third of the runs is there already, a desktop
-folder, the first copied file), where the moments between making a thing
+folder, the first copied file; in a fifth of the runs the destination is an
+empty folder already), where the moments between making a thing
 and recording it lie, and which a kill at a random time seldom hits.
 Prints the stray files found, which must be 0.
 Usage: kill_loop.py [INSTALL_PROGRAM] [RUNS] [SEED]"""
@@ -107,6 +108,9 @@ def main():
             made_before = rng.random() < 1 / 3
             if made_before:
                 os.makedirs(os.path.join(home, ".local/share/heliox/installs"), mode=0o700)
+            # And in a fifth the destination is an empty folder already, which must stay.
+            if rng.random() < 1 / 5:
+                os.makedirs(dest)
             before = tree(box.root, box.dist)
             aimed = run % 2 == 1
             watched = rng.choice([dest, os.path.join(dest, "samples"), os.path.join(dest, "prog.bin"),
@@ -134,12 +138,13 @@ def main():
                 refused += 1
             after = tree(box.root, box.dist)
             stray = sorted(set(after) - set(before))
-            changed = sorted(p for p in before if p in after and after[p] != before[p])
+            # Changed or gone: what was there before the installation must stay as it was.
+            changed = sorted(p for p in before if after.get(p, ()) != before[p])
             if stray or changed:
                 runs_with_strays += 1
                 stray_total += len(stray) + len(changed)
                 aimed_strays += aimed
-                print(f"run {run}: {len(stray)} stray, {len(changed)} changed: {(stray + changed)[:5]}")
+                print(f"run {run}: {len(stray)} stray, {len(changed)} changed or gone: {(stray + changed)[:5]}")
         print(f"{RUNS} kills over a {whole * 1000:.0f} ms installation ({RUNS // 2} aimed, of which {aimed_hit} "
               f"saw their path appear): {stray_total} stray files in {runs_with_strays} runs "
               f"({aimed_strays} of them aimed; {refused} uninstalls found nothing to follow)")
