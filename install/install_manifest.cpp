@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -97,19 +98,81 @@ std::string readOwnFile(const std::string& path, std::string& text, const std::s
 
 std::string tokenFilePath(std::string_view token) { return installsFolder() + "/" + std::string{token}; }
 
-std::string tokenFileText(const std::string& destination) {
-    return std::string{kTokenFileHeader} + "\n" + manifestLine({normalFolder(destination)});
+// The record of an installation: the destination, then the folders it was
+// about to make when the record was kept before them (none when the
+// destination was already there).
+std::string tokenFileText(const std::string& destination, const std::vector<std::string>& folders = {}) {
+    std::string text = std::string{kTokenFileHeader} + "\n" + manifestLine({normalFolder(destination)});
+    for (const std::string& folder : folders) text += manifestLine({"dir", folder});
+    return text;
+}
+
+struct TokenFile {
+    std::string destination;
+    std::vector<std::string> folders;
+};
+
+// A record of an installation (either version), or nothing when it is not one.
+std::optional<TokenFile> readTokenFile(const std::string& path) {
+    std::string text;
+    if (!readOwnFile(path, text, "missing", "record").empty() || !text.ends_with("\n")) return std::nullopt;
+    const bool first = text.starts_with(std::string{kTokenFileHeaderV1} + "\n");
+    if (!first && !text.starts_with(std::string{kTokenFileHeader} + "\n")) return std::nullopt;
+    std::vector<std::string_view> lines;
+    for (std::size_t at = text.find('\n') + 1; at < text.size();) {
+        const std::size_t end = text.find('\n', at);
+        lines.emplace_back(std::string_view{text}.substr(at, end - at));
+        at = end + 1;
+    }
+    if (lines.empty() || (first && lines.size() != 1)) return std::nullopt;
+    TokenFile file;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        std::string_view line = lines[i];
+        if (i > 0 && !line.starts_with("dir\t")) return std::nullopt;
+        if (i > 0) line.remove_prefix(4);
+        const auto field = line.find('\t') == std::string_view::npos ? percentDecoded(line) : std::nullopt;
+        if (!field || field->empty() || field->front() != '/') return std::nullopt;
+        if (i == 0) file.destination = *field;
+        else file.folders.push_back(*field);
+    }
+    return file;
 }
 
 // The folder a token file names, or nothing when it is not one.
 std::optional<std::string> tokenFileDestination(std::string_view token) {
-    std::string text;
-    if (!readOwnFile(tokenFilePath(token), text, "missing", "record").empty()) return std::nullopt;
-    const std::string header = std::string{kTokenFileHeader} + "\n";
-    if (!text.starts_with(header) || !text.ends_with("\n")) return std::nullopt;
-    const std::string_view line = std::string_view{text}.substr(header.size(), text.size() - header.size() - 1);
-    if (line.find_first_of("\t\n") != std::string_view::npos) return std::nullopt;
-    return percentDecoded(line);
+    auto file = readTokenFile(tokenFilePath(token));
+    if (!file) return std::nullopt;
+    return std::move(file->destination);
+}
+
+// A folder that the record of an installation into folder may name: the
+// folder itself, or one on the way to installsFolder().
+bool folderForRecord(const std::string& path, const std::string& folder, const std::string& installs) {
+    return path == folder || installs == path || installs.starts_with(path + "/");
+}
+
+// Writes a record of an installation whole before it gets its name (an
+// unnamed file in folder where the file system allows, else one that is
+// removed again if it cannot be written), so that a kill never leaves half
+// a record.
+bool writeRecordFile(const std::string& folder, const std::string& path, const std::string& record) {
+    const auto writeAll = [&](int fd) {
+        const bool written = ::write(fd, record.data(), record.size()) == static_cast<ssize_t>(record.size());
+        return ::fdatasync(fd) == 0 && written;
+    };
+    int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+        const std::string unnamed = "/proc/self/fd/" + std::to_string(fd);
+        const bool named = writeAll(fd) && ::linkat(AT_FDCWD, unnamed.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0;
+        ::close(fd);
+        if (named) return true;
+    }
+    fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) return false;
+    const bool written = writeAll(fd);
+    ::close(fd);
+    if (!written) ::unlink(path.c_str());
+    return written;
 }
 
 // An installation killed between starting its manifest and keeping the
@@ -124,7 +187,7 @@ bool tokenlessButHarmless(const std::vector<ManifestRecord>& records, const std:
         const ManifestRecord& record = records[i];
         const std::string& path = record.fields[0];
         const bool inside = path == folder || path.starts_with(folder + "/");
-        if (record.kind == "dir" && (inside || installs == path || installs.starts_with(path + "/"))) continue;
+        if (record.kind == "dir" && (inside || folderForRecord(path, folder, installs))) continue;
         if (record.kind == "part" && inside &&
             std::filesystem::path{path}.filename().string().find(".heliox-part-") != std::string::npos)
             continue;
@@ -286,6 +349,36 @@ TrustedManifest readTrustedManifest(const std::string& destination) {
     return result;
 }
 
+std::vector<RecordWithoutManifest> recordsWithoutManifest(const std::string& destination) {
+    std::vector<RecordWithoutManifest> found;
+    struct stat info {};
+    if (::lstat(manifestPath(destination).c_str(), &info) == 0 || (errno != ENOENT && errno != ENOTDIR)) return found;
+    const std::string folder = normalFolder(destination);
+    const std::string installs = installsFolder();
+    // In installsFolder(), or still waiting beside the first folder made for it.
+    for (std::filesystem::path level = installs;; level = level.parent_path()) {
+        const bool inInstalls = level == installs;
+        std::error_code error;
+        for (std::filesystem::directory_iterator it{level, error}, end; !error && it != end; it.increment(error)) {
+            const std::string name = it->path().filename().string();
+            const std::string token = inInstalls ? name
+                                      : name.starts_with(kWaitingRecordPrefix) ? name.substr(kWaitingRecordPrefix.size())
+                                                                                : std::string{};
+            if (!isHex(token, kTokenHexDigits)) continue;
+            const auto file = readTokenFile(it->path().string());
+            if (!file || normalFolder(file->destination) != folder || file->folders.empty() ||
+                !std::all_of(file->folders.begin(), file->folders.end(),
+                             [&](const std::string& path) { return folderForRecord(path, folder, installs); }))
+                continue;
+            RecordWithoutManifest record{it->path().string(), token, {}};
+            for (const std::string& path : file->folders) record.records.push_back({"dir", {path}});
+            found.push_back(std::move(record));
+        }
+        if (level == level.parent_path()) break;
+    }
+    return found;
+}
+
 OtherInstallations OtherInstallations::find(std::string_view ownToken) {
     OtherInstallations found;
     std::error_code error;
@@ -364,6 +457,8 @@ InstallManifest::~InstallManifest() {
     if (fd_ >= 0) {
         ::fdatasync(fd_);
         ::close(fd_);
+    } else {
+        takeBackRecord();
     }
 }
 
@@ -439,11 +534,24 @@ bool InstallManifest::start() {
         notice(path_ + " was not written by an installation of this user (or by an older version); it was moved "
                        "to " + aside + " and is not used. This installation starts a manifest of its own.");
     }
-    token_ = randomToken();
+    if (token_.empty()) token_ = randomToken();  // else the one of the record kept before the folder
     if (token_.empty()) {
         givenUp_ = true;
         return false;
     }
+    // An installation into this folder killed before it started a manifest
+    // left its record of the folders it made (this one among them): they are
+    // this manifest's to take away, and that record goes once it names them.
+    std::string adopted;
+    std::vector<std::string> leftOver;
+    for (const RecordWithoutManifest& earlier : recordsWithoutManifest(destination_)) {
+        if (earlier.token == token_) continue;
+        for (const ManifestRecord& record : earlier.records) adopted += manifestLine({"dir", record.fields[0]});
+        leftOver.push_back(earlier.path);
+    }
+    // The folders already made for a record kept before the folder.
+    std::string madeForRecord;
+    for (const std::string& level : recordFolders_) madeForRecord += manifestLine({"dir", level});
     // The id and the records waiting (the folder itself among them) are in
     // the manifest from the moment it has its name: written to an unnamed
     // file first where the file system allows, so that a kill never leaves
@@ -451,7 +559,7 @@ bool InstallManifest::start() {
     const std::string head = std::string{kManifestHeader} + "\n" +
                              manifestLine({"id", token_, std::to_string(folder.st_dev), std::to_string(folder.st_ino),
                                            std::to_string(static_cast<long long>(std::time(nullptr)))}) +
-                             pending_;
+                             adopted + pending_ + madeForRecord;
     fd_ = ::open(destination_.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0644);
     if (fd_ >= 0) {
         const std::string unnamed = "/proc/self/fd/" + std::to_string(fd_);
@@ -474,6 +582,8 @@ bool InstallManifest::start() {
         if (writeOut(head)) pending_.clear();
     }
     keepRecord("");
+    if (pending_.empty())
+        for (const std::string& path : leftOver) ::unlink(path.c_str());
     return true;
 }
 
@@ -488,6 +598,7 @@ void InstallManifest::keepRecord(const std::string& head) {
     std::vector<std::string> shared;  // deepest first here, written top first
     for (std::filesystem::path level = installs; level.has_relative_path(); level = level.parent_path()) {
         if (std::find(missing.begin(), missing.end(), level.string()) == missing.end() &&
+            std::find(recordFolders_.begin(), recordFolders_.end(), level.string()) == recordFolders_.end() &&
             others().claimant("dir", level.string()) != nullptr && !shared_.contains("dir\t" + level.string()))
             shared.push_back(level.string());
         if (level.string() == platform::userDataFolder()) break;
@@ -504,27 +615,50 @@ void InstallManifest::keepRecord(const std::string& head) {
     pending_.clear();
     for (const std::string& level : missing)
         if (::mkdir(level.c_str(), 0700) != 0 && errno != EEXIST) return;
-    // Written whole before it gets its name (an unnamed file where the file
-    // system allows, else one that is removed again if it cannot be
-    // written), so that a kill never leaves half a record.
-    const std::string record = tokenFileText(destination_);
     const std::string path = tokenFilePath(token_);
-    const auto writeAll = [&](int fd) {
-        const bool written = ::write(fd, record.data(), record.size()) == static_cast<ssize_t>(record.size());
-        return ::fdatasync(fd) == 0 && written;
-    };
-    int fd = ::open(installs.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
-    if (fd >= 0) {
-        const std::string unnamed = "/proc/self/fd/" + std::to_string(fd);
-        const bool named = writeAll(fd) && ::linkat(AT_FDCWD, unnamed.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0;
-        ::close(fd);
-        if (named) return;
+    if (!recordPath_.empty()) {
+        // Kept before the folder was made; one still waiting moves into place now.
+        if (recordPath_ != path && ::rename(recordPath_.c_str(), path.c_str()) == 0) recordPath_ = path;
+        return;
     }
-    fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0) return;
-    const bool written = writeAll(fd);
-    ::close(fd);
-    if (!written) ::unlink(path.c_str());
+    writeRecordFile(installs, path, tokenFileText(destination_));
+}
+
+// The destination is about to be made and there is no manifest to name it
+// yet: the record of the installation goes first (see the header).
+void InstallManifest::keepRecordBeforeFolder() {
+    token_ = randomToken();
+    if (token_.empty()) return;
+    const std::string installs = installsFolder();
+    recordFolders_ = missingFolderLevels(installs);
+    std::vector<std::string> folders = recordFolders_;
+    folders.push_back(normalFolder(destination_));
+    const std::string text = tokenFileText(destination_, folders);
+    const std::string path = tokenFilePath(token_);
+    const std::string folder =
+        recordFolders_.empty() ? installs : std::filesystem::path{recordFolders_.front()}.parent_path().string();
+    const std::string first = recordFolders_.empty() ? path : folder + "/" + std::string{kWaitingRecordPrefix} + token_;
+    if (!writeRecordFile(folder, first, text)) {
+        // No record to go first: the manifest starts as it would without one.
+        token_.clear();
+        recordFolders_.clear();
+        return;
+    }
+    recordPath_ = first;
+    if (first == path) return;
+    for (const std::string& level : recordFolders_)
+        if (::mkdir(level.c_str(), 0700) != 0 && errno != EEXIST) return;  // it waits; the uninstall finds it there
+    if (::rename(first.c_str(), path.c_str()) == 0) recordPath_ = path;
+}
+
+// An installation that never made its folder takes back the record it kept
+// for it, and the folders made for the record when they are empty.
+void InstallManifest::takeBackRecord() {
+    struct stat folder {};
+    if (recordPath_.empty() || ::lstat(destination_.c_str(), &folder) == 0 || errno != ENOENT) return;
+    if (::unlink(recordPath_.c_str()) != 0) return;
+    recordPath_.clear();
+    for (auto it = recordFolders_.rbegin(); it != recordFolders_.rend(); ++it) ::rmdir(it->c_str());
 }
 
 void InstallManifest::flush() {
@@ -533,7 +667,11 @@ void InstallManifest::flush() {
     if (writeOut(pending_)) pending_.clear();
 }
 
-void InstallManifest::madeDirectory(const std::string& path) { add({"dir", normalFolder(path)}); }
+void InstallManifest::madeDirectory(const std::string& path) {
+    const std::string folder = normalFolder(path);
+    if (fd_ < 0 && !givenUp_ && token_.empty() && folder == normalFolder(destination_)) keepRecordBeforeFolder();
+    add({"dir", folder});
+}
 
 void InstallManifest::startingFile(const std::string& temporaryPath) {
     add({"part", normalFolder(temporaryPath)});

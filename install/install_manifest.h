@@ -39,6 +39,18 @@
 // when that name is taken; nothing is replaced) and not used.
 // Version 1 manifests (no token) are still read; they are followed under the
 // uninstall's path rules alone.
+//
+// Before the destination folder exists there is no manifest to write to, so
+// an installation that is about to make that folder keeps the record of it
+// first, naming the folders about to be made: the destination, and those for
+// installsFolder() itself. Those do not exist either, so the record is
+// written whole beside the first of them (kWaitingRecordPrefix + TOKEN) and
+// moved into installsFolder() by one rename once they are made. At every
+// moment, then, what was made is named by a record on the disk: an uninstall
+// of a folder that holds no manifest follows such a record (see
+// recordsWithoutManifest). The manifest, once started, names those folders
+// as well. An installation that could not make the destination takes its
+// record back.
 
 #include <sys/types.h>
 
@@ -60,7 +72,11 @@ inline constexpr std::string_view kManifestName = ".heliox-install-manifest";
 inline constexpr std::string_view kManifestHeader = "heliox-install-manifest 2";
 inline constexpr std::string_view kManifestHeaderV1 = "heliox-install-manifest 1";
 inline constexpr std::string_view kSetAsideSuffix = ".set-aside";
-inline constexpr std::string_view kTokenFileHeader = "heliox-install-token 1";
+inline constexpr std::string_view kTokenFileHeader = "heliox-install-token 2";
+inline constexpr std::string_view kTokenFileHeaderV1 = "heliox-install-token 1";
+// The name (followed by the token) of a record of an installation that waits
+// beside the first of the folders for installsFolder() until they are made.
+inline constexpr std::string_view kWaitingRecordPrefix = ".heliox-install-";
 
 // The manifest's path for a destination folder.
 std::string manifestPath(std::string_view destination);
@@ -99,6 +115,18 @@ struct TrustedManifest {
     std::vector<ManifestRecord> records;
 };
 TrustedManifest readTrustedManifest(const std::string& destination);
+
+// The records of installations into destination that were kept before the
+// folder was made and whose manifest was never started (a run killed in
+// between): only when no manifest is in the folder's place, and only
+// records of the user's that name nothing but destination itself and the
+// folders on the way to installsFolder(). path is the record's file.
+struct RecordWithoutManifest {
+    std::string path;
+    std::string token;
+    std::vector<ManifestRecord> records;  // "dir" records, top first
+};
+std::vector<RecordWithoutManifest> recordsWithoutManifest(const std::string& destination);
 
 // The other installations of this user whose manifests may be followed, and
 // what each of them claims, so that one uninstall does not take away what
@@ -170,6 +198,8 @@ private:
     void flush();
     bool start();
     void keepRecord(const std::string& head);
+    void keepRecordBeforeFolder();
+    void takeBackRecord();
     bool writeOut(const std::string& text);
     const OtherInstallations& others();
 
@@ -177,6 +207,8 @@ private:
     std::string destination_;
     std::string pending_;
     std::string token_;
+    std::string recordPath_;                  // where the record kept before the folder is
+    std::vector<std::string> recordFolders_;  // the folders made for it, top first
     int fd_ = -1;
     bool hold_ = false;
     bool givenUp_ = false;

@@ -392,7 +392,17 @@ UninstallReport uninstall(const std::string& destination, DesktopMenu& menu, Reg
     }
     const TrustedManifest manifest = readTrustedManifest(destination);
     if (!manifest.refusal.empty()) {
-        report.refused = manifest.refusal;
+        // Killed before its manifest was started, an installation leaves the
+        // record it kept of the folders it was making, and nothing else.
+        const std::vector<RecordWithoutManifest> records = recordsWithoutManifest(destination);
+        if (records.empty()) report.refused = manifest.refusal;
+        const Places places(destination, menu, registry);
+        for (const RecordWithoutManifest& record : records) {
+            const OtherInstallations others = OtherInstallations::find(record.token);
+            Undo undo(menu, registry, report, places, others);
+            undo.manifest(record.path, "");
+            undo.directories(record.records);
+        }
         return report;
     }
     std::set<std::string> madeDirectories;

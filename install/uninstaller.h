@@ -26,7 +26,10 @@
 // Error contract: a destination without a readable manifest, with one this
 // installer did not write (see install_manifest.h for how that is told), or
 // with one that belongs to another user or that others may write to, is
-// refused and nothing is touched.
+// refused and nothing is touched. The one exception: a folder with no
+// manifest in it for which an installation killed before starting one left
+// its record (recordsWithoutManifest): that record goes, and the folders it
+// names, each when empty.
 
 #include <string>
 #include <vector>

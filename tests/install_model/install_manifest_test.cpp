@@ -8,6 +8,7 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <map>
 #include <thread>
 #include <string>
 #include <vector>
@@ -15,8 +16,11 @@
 #include <gtest/gtest.h>
 
 #include "install/content_hash.h"
+#include "install/desktop_menu.h"
 #include "install/install_manifest.h"
+#include "install/registration_database.h"
 #include "install/sha256.h"
+#include "install/uninstaller.h"
 #include "platform/safe_file.h"
 #include "sandbox.h"
 #include "tests/support/temp_dir.h"
@@ -118,11 +122,15 @@ TEST(InstallManifest, RecordsWaitForTheFolderAndGoOutInOrder) {
     EXPECT_EQ((*parsed)[1], (ManifestRecord{"dir", {destination}}));
     EXPECT_EQ((*parsed)[6], (ManifestRecord{"file", {"3", digest, destination + "/prog"}}));
     EXPECT_EQ((*parsed)[8], (ManifestRecord{"item", {"Tools", "100% sure\n", "[Desktop Entry]\nExec=x\n"}}));
-    // The record of the installation names the folder, and the manifest is trusted.
+    // The record of the installation names the folder, and the folders that
+    // were about to be made when it was kept (those for the record, then the
+    // destination); and the manifest is trusted.
     const TrustedManifest trusted = readTrustedManifest(destination);
     EXPECT_EQ(trusted.refusal, "");
+    std::string folders;
+    for (const std::string& line : recordFolders) folders += line + "\n";
     EXPECT_EQ(readText(installsFolder() + "/" + trusted.token),
-              std::string{kTokenFileHeader} + "\n" + destination + "\n");
+              std::string{kTokenFileHeader} + "\n" + destination + "\n" + folders + "dir\t" + destination + "\n");
 
     // A second installation into the same folder adds to the manifest.
     {
@@ -202,6 +210,133 @@ TEST(InstallManifest, WithoutItsTokenOnlyAHarmlessManifestIsFollowed) {
     EXPECT_TRUE(fs::exists(installsFolder() + "/" + trusted.token));
     EXPECT_EQ(readTrustedManifest(destination).refusal, "");
     EXPECT_TRUE(readText(manifestPath(destination)).ends_with("group\tTools\n"));
+}
+
+// Everything under root, a file with its bytes.
+std::map<std::string, std::string> treeUnder(const std::string& root) {
+    std::map<std::string, std::string> tree;
+    for (const auto& entry : fs::recursive_directory_iterator(root))
+        tree[entry.path().string()] = entry.is_directory() ? "folder" : readText(entry.path().string());
+    return tree;
+}
+
+// Before its destination folder exists an installation has no manifest to
+// name it in: it keeps the record of the installation first, naming that
+// folder and the ones for the record. Stopped at any moment of it as a kill
+// stops it (no destructor runs), the uninstall of the folder then leaves
+// nothing that the installation made; one that could not make the folder
+// takes its record back itself.
+TEST(InstallManifest, KilledBeforeItsManifestStartedNothingIsLeftAfterTheUninstall) {
+    enum class Stop { RecordKept, FolderMade, RecordStillWaiting, FolderNotMade };
+    for (const Stop stop : {Stop::RecordKept, Stop::FolderMade, Stop::RecordStillWaiting, Stop::FolderNotMade}) {
+        SCOPED_TRACE(static_cast<int>(stop));
+        testing::Sandbox root;
+        const auto before = treeUnder(root.root());
+        const std::string destination = root.path(stop == Stop::FolderNotMade ? "missing/dest" : "dest");
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            {
+                InstallManifest manifest(manifestPath(destination));
+                manifest.madeDirectory(destination);
+                // A missing parent fails the folder, and the run ends as a failed one does.
+                if (::mkdir(destination.c_str(), 0777) == 0) ::_exit(stop == Stop::FolderNotMade ? 3 : 0);
+            }
+            ::_exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        ASSERT_EQ(WEXITSTATUS(status), 0);
+        if (stop == Stop::RecordKept || stop == Stop::RecordStillWaiting) fs::remove(destination);  // killed before the mkdir
+        EXPECT_FALSE(fs::exists(manifestPath(destination)));
+        if (stop == Stop::RecordStillWaiting) {
+            // Killed with the record written beside the first folder for it
+            // and some of those folders made, before it was moved into place.
+            const std::vector<fs::path> records{fs::directory_iterator{installsFolder()}, {}};
+            ASSERT_EQ(records.size(), 1u);
+            fs::rename(records[0], root.path(std::string{kWaitingRecordPrefix} + records[0].filename().string()));
+            fs::remove(installsFolder());
+        }
+        if (stop != Stop::FolderNotMade) {
+            EXPECT_NE(treeUnder(root.root()), before);
+        }
+
+        DesktopMenu menu;
+        RegistrationFile registry;
+        const UninstallReport report = uninstall(destination, menu, registry);
+        if (stop != Stop::FolderNotMade) {
+            EXPECT_TRUE(report.complete()) << uninstallReportText(report);
+        }
+        EXPECT_EQ(treeUnder(root.root()), before) << uninstallReportText(report);
+    }
+}
+
+// Such a record is followed only while it is the user's own, names the
+// folder being uninstalled and nothing but it and the folders for the
+// record; a later installation into the folder takes it over.
+TEST(InstallManifest, ARecordWithoutAManifestIsFollowedOnlyForWhatItCouldHaveMade) {
+    testing::Sandbox root;
+    const std::string destination = root.path("dest");
+    const std::string elsewhere = root.path("home/Documents");
+    fs::create_directories(elsewhere);
+    const std::string installs = installsFolder();
+    fs::create_directories(installs);
+    fs::permissions(installs, fs::perms::owner_all, fs::perm_options::replace);
+    const std::string token(32, 'a');
+    const std::string record = installs + "/" + token;
+    const auto undo = [&] {
+        DesktopMenu menu;
+        RegistrationFile registry;
+        return uninstall(destination, menu, registry);
+    };
+    for (const std::string& text :
+         {std::string{kTokenFileHeader} + "\n" + destination + "\ndir\t" + elsewhere + "\n",
+          std::string{kTokenFileHeader} + "\n" + elsewhere + "\ndir\t" + elsewhere + "\n",
+          std::string{kTokenFileHeader} + "\n" + destination + "\n",
+          std::string{kTokenFileHeaderV1} + "\n" + destination + "\ndir\t" + destination + "\n"}) {
+        SCOPED_TRACE(text);
+        root.write("data/heliox/installs/" + token, text);
+        fs::permissions(record, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace);
+        EXPECT_NE(undo().refused, "");
+        EXPECT_TRUE(fs::exists(elsewhere));
+        EXPECT_TRUE(fs::exists(record));
+    }
+    fs::create_directory(destination);
+    root.write("data/heliox/installs/" + token, std::string{kTokenFileHeader} + "\n" + destination + "\ndir\t" +
+                                                    destination + "\n");
+    fs::permissions(record, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_write,
+                    fs::perm_options::replace);
+    EXPECT_NE(undo().refused, "");
+    EXPECT_TRUE(fs::exists(destination));
+
+    // An installation into the folder (there now, so not made by it) takes
+    // over the record: its manifest names the folder, and one uninstall
+    // takes away both.
+    fs::permissions(record, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace);
+    {
+        InstallManifest manifest(manifestPath(destination));
+        manifest.madeMenuGroup("Tools");
+    }
+    EXPECT_FALSE(fs::exists(record));
+    EXPECT_NE(readText(manifestPath(destination)).find("\ndir\t" + destination + "\n"), std::string::npos);
+    const UninstallReport report = undo();
+    EXPECT_TRUE(report.complete()) << uninstallReportText(report);
+    EXPECT_FALSE(fs::exists(destination));
+    EXPECT_TRUE(fs::exists(elsewhere));
+
+    // A record of version 1, as earlier installers kept it, still vouches for its manifest.
+    fs::create_directory(destination);
+    {
+        InstallManifest manifest(manifestPath(destination));
+        manifest.madeMenuGroup("Tools");
+    }
+    const TrustedManifest trusted = readTrustedManifest(destination);
+    ASSERT_EQ(trusted.refusal, "");
+    root.write("data/heliox/installs/" + trusted.token, std::string{kTokenFileHeaderV1} + "\n" + destination + "\n");
+    fs::permissions(installs + "/" + trusted.token, fs::perms::owner_read | fs::perms::owner_write,
+                    fs::perm_options::replace);
+    EXPECT_EQ(readTrustedManifest(destination).refusal, "");
 }
 
 TEST(InstallManifest, ReaderRefusesWhatTheWriterDoesNotWrite) {
