@@ -1,0 +1,26 @@
+#pragma once
+// Qt keeps the state of its own dialogs (the file dialog's history and last
+// folder, the colour dialog's custom colours) in QtProject.conf in the
+// user's configuration folder. The programs write no file but the data file
+// and their settings, so while a ScratchQtSettings lives Qt's user settings
+// go to a scratch folder, and after it to where they were before.
+
+#include <QString>
+#include <QTemporaryDir>
+
+namespace platform {
+
+class ScratchQtSettings {
+public:
+    ScratchQtSettings();
+    ~ScratchQtSettings();
+    ScratchQtSettings(const ScratchQtSettings&) = delete;
+    ScratchQtSettings& operator=(const ScratchQtSettings&) = delete;
+
+private:
+    QString previousNative_;
+    QString previousIni_;
+    QTemporaryDir scratch_;
+};
+
+}  // namespace platform
