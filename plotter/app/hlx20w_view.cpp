@@ -1,6 +1,5 @@
 #include "plotter/app/hlx20w_view.h"
 
-#include <QAccessible>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -106,12 +105,11 @@ const QString kChartDescription = QStringLiteral(
     "Overall and close-up panes of the data file; the read-out under each pane shows the day "
     "under the mouse or the day cursor (Shift+Left and Shift+Right, Tab for the other pane)");
 
-// A new accessible name, and the event that tells assistive tools of it.
+// A new accessible name. Qt sends assistive tools the name-change event
+// itself; a second one would have a screen reader speak the read-out twice.
 void announceName(QWidget& widget, const QString& name) {
     if (widget.accessibleName() == name) return;
     widget.setAccessibleName(name);
-    QAccessibleEvent changed(&widget, QAccessible::NameChanged);
-    QAccessible::updateAccessibility(&changed);
 }
 
 int scrollCodeOf(int action) {

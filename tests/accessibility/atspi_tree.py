@@ -112,6 +112,9 @@ try:
     check(chart.description.startswith("Date "),
           "the focused chart describes the day cursor's day (%r)" % chart.description)
     check(len(heard) >= 3, "the day cursor's keys change the read-out, heard %d times" % len(heard))
+    # Each change is told once: a screen reader would speak a second event again.
+    repeated = [a for a, b in zip(heard, heard[1:]) if a == b]
+    check(not repeated, "each change of the read-out is heard once (%r)" % repeated[:2])
     pyatspi.Registry.deregisterEventListener(on_name, "object:property-change:accessible-name")
 finally:
     app_process.terminate()
