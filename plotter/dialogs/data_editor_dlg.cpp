@@ -6,6 +6,7 @@
 #include <QListView>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyleOption>
 #include <QStyledItemDelegate>
 #include <QTextOption>
 
@@ -116,6 +117,20 @@ protected:
     }
     void mouseDoubleClickEvent(QMouseEvent* event) override {
         if (event->button() == Qt::LeftButton) QListView::mouseDoubleClickEvent(event);
+    }
+    // No line is current until the first Down, and Qt marks only the
+    // current line: the focus mark goes on the first line meanwhile, as a
+    // list box's does, so that a keyboard user sees where the focus is.
+    void paintEvent(QPaintEvent* event) override {
+        QListView::paintEvent(event);
+        if (!hasFocus() || currentIndex().isValid() || model() == nullptr) return;
+        QStyleOptionFocusRect mark;
+        mark.initFrom(this);
+        mark.rect = model()->rowCount() > 0 ? visualRect(model()->index(0, 0))
+                                            : viewport()->rect();
+        mark.backgroundColor = palette().color(QPalette::Base);
+        QPainter painter(viewport());
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &mark, &painter, this);
     }
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override {
         if (action == MoveLeft) action = MoveUp;

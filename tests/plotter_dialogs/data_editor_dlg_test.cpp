@@ -3,6 +3,7 @@
 // dialogs' checks. The operations themselves are tested without a window.
 
 #include <QApplication>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -228,6 +229,26 @@ TEST_F(DataEditorDlgTest, OpensWithEveryRecordTheListFocusedAndNothingSelected) 
     for (int id : {124, 125, 114, 1})
         EXPECT_NE(d.findChild<QPushButton*>(QString::number(id)), nullptr) << id;
     EXPECT_TRUE(d.findChild<QPushButton*>("1")->isDefault());
+}
+
+// With no line current yet, the focused list still shows its focus mark, on
+// the line the first Down selects, as a list box does.
+TEST_F(DataEditorDlgTest, TheFocusedListShowsItsMarkBeforeALineIsSelected) {
+    for (const bool look3D : {true, false}) {
+        SCOPED_TRACE(look3D);
+        CDataEditorDlg& d = open(look3D);
+        d.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+        ASSERT_TRUE(list().hasFocus());
+        ASSERT_FALSE(list().currentIndex().isValid());
+        const QRect firstLine = list().visualRect(list().model()->index(0, 0));
+        const QImage focused = list().viewport()->grab().toImage().copy(firstLine);
+        d.findChild<QPushButton*>("1")->setFocus();
+        ASSERT_FALSE(list().hasFocus());
+        const QImage unfocused = list().viewport()->grab().toImage().copy(firstLine);
+        EXPECT_NE(focused, unfocused);
+        EXPECT_EQ(selected(), -1);
+    }
 }
 
 TEST_F(DataEditorDlgTest, ArrowsHomeAndEndMoveTheSelection) {
