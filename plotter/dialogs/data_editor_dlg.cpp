@@ -9,6 +9,7 @@
 #include <QStyleOption>
 #include <QStyledItemDelegate>
 #include <QTextOption>
+#include <functional>
 
 #include "platform/qt/qt_text.h"
 #include "plotter/chart/editor_lines.h"
@@ -108,7 +109,19 @@ class EditorListView final : public QListView {
 public:
     using QListView::QListView;
 
+    // The keyboard's way to edit the selected line, beside the double
+    // click: F2, the desktop's key for editing the item in focus (Enter
+    // stays the default button's).
+    std::function<void()> editKeyPressed;
+
 protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        if (event->key() == Qt::Key_F2 && event->modifiers() == Qt::NoModifier && editKeyPressed) {
+            editKeyPressed();
+            return;
+        }
+        QListView::keyPressEvent(event);
+    }
     void mousePressEvent(QMouseEvent* event) override {
         if (event->button() == Qt::LeftButton) QListView::mousePressEvent(event);
     }
@@ -242,7 +255,8 @@ CDataEditorDlg::CDataEditorDlg(QWidget* parent, const DataEditorContext& context
     addStatic(0, "Sun Spots", 64, 10, 36, 8);
     addStatic(0, "Solar Flux", 98, 10, 38, 8);
 
-    list_ = new EditorListView(this);
+    auto* listView = new EditorListView(this);
+    list_ = listView;
     place(list_, 9, 21, 129, 202);
     nameControl(list_, kIdList, "Date, Sun Spots, Solar Flux");
     list_->setFocusPolicy(Qt::StrongFocus);
@@ -272,6 +286,7 @@ CDataEditorDlg::CDataEditorDlg(QWidget* parent, const DataEditorContext& context
     connect(list_, &QListView::doubleClicked, this, [this](const QModelIndex& index) {
         if (index.isValid()) editor_->editSelected();
     });
+    listView->editKeyPressed = [this] { editor_->editSelected(); };
     editor_->fillList();
 }
 

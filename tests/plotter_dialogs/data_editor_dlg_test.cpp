@@ -317,6 +317,33 @@ TEST_F(DataEditorDlgTest, ADoubleClickOnALineEditsItInTheEntryDialog) {
     EXPECT_TRUE(dlg->modified());
 }
 
+// The keyboard edits a line too: F2 opens the entry dialog on the selected
+// line, and does nothing while none is selected.
+TEST_F(DataEditorDlgTest, F2EditsTheSelectedLine) {
+    open();
+    QTest::keyClick(&list(), Qt::Key_F2);
+    QApplication::processEvents();
+    EXPECT_TRUE(dlg->isVisible());
+    EXPECT_FALSE(dlg->modified());
+    key(&list(), Qt::Key_Down);
+    key(&list(), Qt::Key_Down);
+    QString date;
+    {
+        WhenModalOpens opened([&](QWidget& entry) {
+            date = edit(entry, 104)->text();
+            edit(entry, 116)->setText("77");
+            QTest::keyClick(edit(entry, 116), Qt::Key_Return);
+        });
+        QTest::keyClick(&list(), Qt::Key_F2);
+    }
+    EXPECT_EQ(date, "01/02/95");
+    plotter::SolarRecord r;
+    ASSERT_TRUE(store.readRecord(1, r));
+    EXPECT_EQ(r.spots, 77);
+    EXPECT_EQ(selected(), 1);
+    EXPECT_TRUE(dlg->modified());
+}
+
 // Enter presses the default button, Done, whether a line is selected or not.
 TEST_F(DataEditorDlgTest, EnterOnASelectedLinePressesDone) {
     CDataEditorDlg& d = open();
