@@ -50,7 +50,11 @@ std::optional<std::string> QtFileChooser::choose(const FileChooserOptions& optio
     // Qt's dialog reads and writes its history and last folder in Qt's own
     // settings; they stay in a scratch folder that outlives the dialog.
     const ScratchQtSettings scratch;
+    // Qt's own dialog, never the desktop's, which keeps its state in the
+    // desktop's settings.
+    const NoNativeDialogs qtOwn;
     QFileDialog dialog(owner_.data());
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(options.fileMustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     // Saving over an existing file asks first, with the dialog's own question.

@@ -1,5 +1,6 @@
 #include "platform/qt/scratch_qt_settings.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QSettings>
 
@@ -28,6 +29,15 @@ ScratchQtSettings::~ScratchQtSettings() {
     if (!scratch_.isValid()) return;
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, previousNative_);
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, previousIni_);
+}
+
+NoNativeDialogs::NoNativeDialogs()
+    : before_(QCoreApplication::testAttribute(Qt::AA_DontUseNativeDialogs)) {
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs, true);
+}
+
+NoNativeDialogs::~NoNativeDialogs() {
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs, before_);
 }
 
 }  // namespace platform

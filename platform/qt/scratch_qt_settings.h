@@ -23,4 +23,20 @@ private:
     QTemporaryDir scratch_;
 };
 
+// Qt makes the desktop's own dialog as soon as a QFileDialog or
+// QColorDialog is made, even one that will show Qt's; GTK's (under the gtk3
+// platform theme) writes its state into the desktop's settings store (dconf)
+// in the user's configuration folder when it goes. While a NoNativeDialogs
+// lives no such dialog is made.
+class NoNativeDialogs {
+public:
+    NoNativeDialogs();
+    ~NoNativeDialogs();
+    NoNativeDialogs(const NoNativeDialogs&) = delete;
+    NoNativeDialogs& operator=(const NoNativeDialogs&) = delete;
+
+private:
+    bool before_;
+};
+
 }  // namespace platform

@@ -41,6 +41,7 @@ std::optional<platform::Color> QtOptionDialogs::chooseColor(platform::Color init
     // set when a dialog is destroyed, once one was changed: into the scratch
     // folder, which outlives the dialog.
     const ScratchQtSettings scratch;
+    const platform::NoNativeDialogs qtOwnDialog;
     CustomColors qtOwn{};
     for (int i = 0; i < kCustomColorCount; ++i) {
         const auto slot = static_cast<std::size_t>(i);

@@ -286,8 +286,9 @@ TEST(QtFileChooser, SaveAsksBeforeReplacingAnExistingFile) {
 }
 
 // Qt's file dialog keeps its history, last folder and view in
-// QtProject.conf when it goes; the choosers must leave the user's
-// configuration folder as it was, whatever the answer.
+// QtProject.conf when it goes, and a desktop's chooser its own state in the
+// desktop's settings; the choosers must leave the user's configuration
+// folder as it was, whatever the answer.
 TEST(QtFileChooser, WritesNothingIntoTheConfigurationFolder) {
     QTemporaryDir freshConfig;
     QTemporaryDir dir;
@@ -306,6 +307,10 @@ TEST(QtFileChooser, WritesNothingIntoTheConfigurationFolder) {
             whenModal([&](QWidget* w) {
                 auto* dialog = qobject_cast<QFileDialog*>(w);
                 ASSERT_NE(dialog, nullptr);
+                // A desktop's own chooser (GTK's under the gtk3 platform
+                // theme) writes its state into the desktop's settings store.
+                EXPECT_TRUE(dialog->testOption(QFileDialog::DontUseNativeDialog));
+                EXPECT_TRUE(QCoreApplication::testAttribute(Qt::AA_DontUseNativeDialogs));
                 if (accept)
                     QMetaObject::invokeMethod(dialog, "accept");
                 else
@@ -322,6 +327,7 @@ TEST(QtFileChooser, WritesNothingIntoTheConfigurationFolder) {
             EXPECT_EQ(written.join(QLatin1Char(' ')).toStdString(), "");
         }
     }
+    EXPECT_FALSE(QCoreApplication::testAttribute(Qt::AA_DontUseNativeDialogs));
     // The path in force before the chooser is the one in force after it.
     EXPECT_EQ(QFileInfo(QSettings(QSettings::IniFormat, QSettings::UserScope,
                                   QStringLiteral("QtProject"))
