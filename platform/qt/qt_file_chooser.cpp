@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 
 #include "platform/qt/qt_text.h"
+#include "platform/qt/scratch_qt_settings.h"
 
 namespace platform {
 
@@ -46,7 +47,14 @@ QString QtFileChooser::nameFilter(const FileFilter& filter) {
 }
 
 std::optional<std::string> QtFileChooser::choose(const FileChooserOptions& options, bool save) {
+    // Qt's dialog reads and writes its history and last folder in Qt's own
+    // settings; they stay in a scratch folder that outlives the dialog.
+    const ScratchQtSettings scratch;
+    // Qt's own dialog, never the desktop's, which keeps its state in the
+    // desktop's settings.
+    const NoNativeDialogs qtOwn;
     QFileDialog dialog(owner_.data());
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(options.fileMustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     // Saving over an existing file asks first, with the dialog's own question.

@@ -4,9 +4,11 @@
 // Each FileFilter becomes one entry of the file-type list, its pattern
 // matched in either letter case (the files come from systems that ignore
 // case); "*.*" means every file. A typed name without an extension gets the
-// default one. Like the system dialogs the programs were made for, the save
-// chooser does not ask before naming an existing file, and needs one only
-// when fileMustExist is set.
+// default one. The save chooser asks before replacing an existing file; a
+// chooser needs an existing file only when fileMustExist is set. It is Qt's
+// own dialog, never the desktop's, with Qt's settings in a scratch folder
+// while it is open: choosing a file writes nothing into the user's
+// configuration.
 
 #include <QPointer>
 #include <QString>

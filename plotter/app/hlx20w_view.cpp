@@ -1,6 +1,5 @@
 #include "plotter/app/hlx20w_view.h"
 
-#include <QAccessible>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -102,16 +101,16 @@ private:
     int penWidth_ = 1;
 };
 
+const QString kChartName = QStringLiteral("Solar data chart");
 const QString kChartDescription = QStringLiteral(
     "Overall and close-up panes of the data file; the read-out under each pane shows the day "
     "under the mouse or the day cursor (Shift+Left and Shift+Right, Tab for the other pane)");
 
-// A new accessible name, and the event that tells assistive tools of it.
+// A new accessible name. Qt sends assistive tools the name-change event
+// itself; a second one would have a screen reader speak the read-out twice.
 void announceName(QWidget& widget, const QString& name) {
     if (widget.accessibleName() == name) return;
     widget.setAccessibleName(name);
-    QAccessibleEvent changed(&widget, QAccessible::NameChanged);
-    QAccessible::updateAccessibility(&changed);
 }
 
 int scrollCodeOf(int action) {
@@ -138,7 +137,7 @@ CHlx20wView::CHlx20wView(ProgramState& state, const AppServices& services,
     setMouseTracking(true);
     // The chart takes the keyboard: the window has no other control that could.
     setFocusPolicy(Qt::StrongFocus);
-    setAccessibleName(QStringLiteral("Solar data chart"));
+    setAccessibleName(kChartName);
     setAccessibleDescription(kChartDescription);
     // The read-out and the panes are drawn into the chart; these children
     // draw nothing and only carry their texts and places to assistive tools.
@@ -230,12 +229,17 @@ void CHlx20wView::readOutChanged(const ReadOutTexts& texts, bool fromKeyboard) {
     const QString spoken = QString::fromStdString(SpokenReadOut(texts));
     announceName(*readOut_, QStringLiteral("Read-out: ") + spoken);
     // The chart has the focus while its keys move the cursor, so the object
-    // a screen reader follows then says it too.
+    // a screen reader follows then says it too: screen readers speak a name
+    // change of the focused object, not of others.
     setAccessibleDescription(fromKeyboard ? spoken : kChartDescription);
+    announceName(*this, fromKeyboard ? spoken : kChartName);
 }
 
 void CHlx20wView::dayCursorChanged() {
-    if (!chart().dayCursor().shown) setAccessibleDescription(kChartDescription);
+    if (!chart().dayCursor().shown) {
+        setAccessibleDescription(kChartDescription);
+        announceName(*this, kChartName);
+    }
     update();
 }
 

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "platform/number_text.h"
+#include "platform/qt/keyboard_cues.h"
 #include "plotter/app/chart_export.h"
 #include "plotter/app/command_line.h"
 #include "plotter/core/settings_file.h"
@@ -80,6 +81,7 @@ ExportChartDialog::ExportChartDialog(QWidget* parent, const ExportChoice& initia
     layout->addWidget(whole_);
     layout->addLayout(form);
     layout->addWidget(buttons);
+    platform::keepKeyboardCues(*this);
 }
 
 ExportChoice ExportChartDialog::choice() const {
@@ -163,6 +165,7 @@ bool ToolsCommands::runUpdate(const UpdateRequest& request) {
     dialog.setAutoClose(false);
     dialog.setAutoReset(false);
     dialog.setMinimumDuration(0);
+    platform::keepKeyboardCues(dialog);
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, &dialog, [&] {
         if (progress->done.load()) {

@@ -6,8 +6,10 @@
 #include <QListView>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyleOption>
 #include <QStyledItemDelegate>
 #include <QTextOption>
+#include <functional>
 
 #include "platform/qt/qt_text.h"
 #include "plotter/chart/editor_lines.h"
@@ -107,7 +109,19 @@ class EditorListView final : public QListView {
 public:
     using QListView::QListView;
 
+    // The keyboard's way to edit the selected line, beside the double
+    // click: F2, the desktop's key for editing the item in focus (Enter
+    // stays the default button's).
+    std::function<void()> editKeyPressed;
+
 protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        if (event->key() == Qt::Key_F2 && event->modifiers() == Qt::NoModifier && editKeyPressed) {
+            editKeyPressed();
+            return;
+        }
+        QListView::keyPressEvent(event);
+    }
     void mousePressEvent(QMouseEvent* event) override {
         if (event->button() == Qt::LeftButton) QListView::mousePressEvent(event);
     }
@@ -116,6 +130,20 @@ protected:
     }
     void mouseDoubleClickEvent(QMouseEvent* event) override {
         if (event->button() == Qt::LeftButton) QListView::mouseDoubleClickEvent(event);
+    }
+    // No line is current until the first Down, and Qt marks only the
+    // current line: the focus mark goes on the first line meanwhile, as a
+    // list box's does, so that a keyboard user sees where the focus is.
+    void paintEvent(QPaintEvent* event) override {
+        QListView::paintEvent(event);
+        if (!hasFocus() || currentIndex().isValid() || model() == nullptr) return;
+        QStyleOptionFocusRect mark;
+        mark.initFrom(this);
+        mark.rect = model()->rowCount() > 0 ? visualRect(model()->index(0, 0))
+                                            : viewport()->rect();
+        mark.backgroundColor = palette().color(QPalette::Base);
+        QPainter painter(viewport());
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &mark, &painter, this);
     }
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override {
         if (action == MoveLeft) action = MoveUp;
@@ -227,7 +255,8 @@ CDataEditorDlg::CDataEditorDlg(QWidget* parent, const DataEditorContext& context
     addStatic(0, "Sun Spots", 64, 10, 36, 8);
     addStatic(0, "Solar Flux", 98, 10, 38, 8);
 
-    list_ = new EditorListView(this);
+    auto* listView = new EditorListView(this);
+    list_ = listView;
     place(list_, 9, 21, 129, 202);
     nameControl(list_, kIdList, "Date, Sun Spots, Solar Flux");
     list_->setFocusPolicy(Qt::StrongFocus);
@@ -257,6 +286,7 @@ CDataEditorDlg::CDataEditorDlg(QWidget* parent, const DataEditorContext& context
     connect(list_, &QListView::doubleClicked, this, [this](const QModelIndex& index) {
         if (index.isValid()) editor_->editSelected();
     });
+    listView->editKeyPressed = [this] { editor_->editSelected(); };
     editor_->fillList();
 }
 

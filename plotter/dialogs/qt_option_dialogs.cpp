@@ -1,11 +1,9 @@
 #include "plotter/dialogs/qt_option_dialogs.h"
 
 #include <QColorDialog>
-#include <QSettings>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 
 #include "platform/qt/qt_color.h"
+#include "platform/qt/scratch_qt_settings.h"
 #include "plotter/dialogs/grid_resolution_dlg.h"
 #include "plotter/dialogs/number_dlg.h"
 #include "plotter/dialogs/template_dialog.h"
@@ -14,34 +12,7 @@ namespace plotter::dialogs {
 
 using platform::fromQColor;
 using platform::toQColor;
-
-namespace {
-
-// Qt's own settings (QtProject.conf, where its colour dialog keeps its
-// custom colours once they changed) go to a scratch folder while this lives,
-// and back to their usual place after: the program writes no file but the
-// data file and its settings.
-class ScratchQtSettings {
-public:
-    ScratchQtSettings() {
-        if (scratch_.isValid()) setUserPath(scratch_.path());
-    }
-    ~ScratchQtSettings() {
-        if (scratch_.isValid())
-            setUserPath(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
-    }
-    ScratchQtSettings(const ScratchQtSettings&) = delete;
-    ScratchQtSettings& operator=(const ScratchQtSettings&) = delete;
-
-private:
-    static void setUserPath(const QString& path) {
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, path);
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, path);
-    }
-    QTemporaryDir scratch_;
-};
-
-}  // namespace
+using platform::ScratchQtSettings;
 
 bool QtOptionDialogs::editNumber(const NumberDialogSpec& spec, int& value, bool look3D) {
     const std::unique_ptr<CNumberDlg> dlg = makeNumberDlg(spec.commandId, owner_, look3D);
@@ -70,6 +41,7 @@ std::optional<platform::Color> QtOptionDialogs::chooseColor(platform::Color init
     // set when a dialog is destroyed, once one was changed: into the scratch
     // folder, which outlives the dialog.
     const ScratchQtSettings scratch;
+    const platform::NoNativeDialogs qtOwnDialog;
     CustomColors qtOwn{};
     for (int i = 0; i < kCustomColorCount; ++i) {
         const auto slot = static_cast<std::size_t>(i);

@@ -6,7 +6,8 @@ accessibility bus and an X server of its own. Starts hlx202w on a data file
 and checks, in the tree of its window: the chart, both panes named with
 their titles, the read-out, menu items whose names hold no tab (the key is
 their accelerator), and that moving the mouse and the day cursor's keys
-over a pane change the read-out's name with an event the tools hear.
+over a pane change the read-out's name with an event the tools hear, and
+the day cursor's keys the focused chart's own name too.
 """
 import os
 import subprocess
@@ -68,6 +69,7 @@ try:
     nodes = [node for node, _ in walk(app)]
     names = [node.name for node in nodes]
     check(any(n == "Solar data chart" for n in names), "the chart is named")
+    chart = next(node for node in nodes if node.name == "Solar data chart")
     titles = [n for n in names if n.startswith("Solar Data Plot From ") and n.endswith(" Days")]
     check(len(titles) == 2, "both panes carry their titles (found %r)" % titles)
     read_out = next(node for node in nodes if node.name.startswith("Read-out"))
@@ -78,10 +80,16 @@ try:
     check(any(node.name == "Open..." for node in items), "Open... is named without its key")
 
     heard = []
+    chart_heard = []
 
     def on_name(event):
-        if event.source is not None and event.source.name.startswith("Read-out: Date "):
+        if event.source is None:
+            return
+        if event.source.name.startswith("Read-out: Date "):
             heard.append(event.source.name)
+        elif event.source.name.startswith("Date "):
+            # The focused chart's own name: what a screen reader speaks.
+            chart_heard.append(event.source.name)
 
     pyatspi.Registry.registerEventListener(on_name, "object:property-change:accessible-name")
     overall = next(node for node in nodes if node.name in titles[:1])
@@ -108,10 +116,14 @@ try:
         pyatspi.Registry.generateKeyboardEvent(shift, None, pyatspi.KEY_RELEASE)
         pump(0.3)
     pump(0.5)
-    chart = next(node for node in nodes if node.name == "Solar data chart")
     check(chart.description.startswith("Date "),
           "the focused chart describes the day cursor's day (%r)" % chart.description)
     check(len(heard) >= 3, "the day cursor's keys change the read-out, heard %d times" % len(heard))
+    check(len(chart_heard) >= 3 and chart_heard[-1] == chart.description,
+          "the focused chart's name follows the day cursor, heard %d times" % len(chart_heard))
+    # Each change is told once: a screen reader would speak a second event again.
+    repeated = [a for a, b in zip(heard, heard[1:]) if a == b]
+    check(not repeated, "each change of the read-out is heard once (%r)" % repeated[:2])
     pyatspi.Registry.deregisterEventListener(on_name, "object:property-change:accessible-name")
 finally:
     app_process.terminate()

@@ -8,14 +8,17 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSettings>
 #include <QStyle>
 #include <QStyleOption>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <functional>
+#include <string>
 
 #include "platform/qt/qt_file_chooser.h"
 #include "platform/qt/qt_message_boxes.h"
@@ -280,6 +283,59 @@ TEST(QtFileChooser, SaveAsksBeforeReplacingAnExistingFile) {
             EXPECT_EQ(QString::fromStdString(*chosen), QDir::toNativeSeparators(other));
         }
     }
+}
+
+// Qt's file dialog keeps its history, last folder and view in
+// QtProject.conf when it goes, and a desktop's chooser its own state in the
+// desktop's settings; the choosers must leave the user's configuration
+// folder as it was, whatever the answer.
+TEST(QtFileChooser, WritesNothingIntoTheConfigurationFolder) {
+    QTemporaryDir freshConfig;
+    QTemporaryDir dir;
+    const QString existing = dir.filePath(QStringLiteral("GRAPH.DAT"));
+    QFile(existing).open(QIODevice::WriteOnly);
+    const QString usual =
+        QFileInfo(QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("QtProject"))
+                      .fileName())
+            .absolutePath();
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, freshConfig.path());
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, freshConfig.path());
+    for (const bool save : {false, true}) {
+        for (const bool accept : {true, false}) {
+            SCOPED_TRACE(std::string(save ? "save" : "open") + (accept ? " accepted" : " cancelled"));
+            QtFileChooser chooser;
+            whenModal([&](QWidget* w) {
+                auto* dialog = qobject_cast<QFileDialog*>(w);
+                ASSERT_NE(dialog, nullptr);
+                // A desktop's own chooser (GTK's under the gtk3 platform
+                // theme) writes its state into the desktop's settings store.
+                EXPECT_TRUE(dialog->testOption(QFileDialog::DontUseNativeDialog));
+                EXPECT_TRUE(QCoreApplication::testAttribute(Qt::AA_DontUseNativeDialogs));
+                if (accept)
+                    QMetaObject::invokeMethod(dialog, "accept");
+                else
+                    dialog->reject();
+            });
+            const auto chosen = save ? chooser.chooseSave(dataFileOptions(
+                                           dir.filePath(QStringLiteral("OTHER.DAT")), false))
+                                     : chooser.chooseOpen(dataFileOptions(existing, true));
+            EXPECT_EQ(chosen.has_value(), accept);
+            QApplication::processEvents();
+            const QStringList written = QDir(freshConfig.path())
+                                            .entryList(QDir::AllEntries | QDir::NoDotAndDotDot |
+                                                       QDir::Hidden);
+            EXPECT_EQ(written.join(QLatin1Char(' ')).toStdString(), "");
+        }
+    }
+    EXPECT_FALSE(QCoreApplication::testAttribute(Qt::AA_DontUseNativeDialogs));
+    // The path in force before the chooser is the one in force after it.
+    EXPECT_EQ(QFileInfo(QSettings(QSettings::IniFormat, QSettings::UserScope,
+                                  QStringLiteral("QtProject"))
+                            .fileName())
+                  .absolutePath(),
+              QDir(freshConfig.path()).absolutePath());
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, usual);
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, usual);
 }
 
 TEST(QtWaitCursor, ShowsTheWaitCursorForAScopeAndNests) {

@@ -4,6 +4,7 @@
 // on stale data.
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QImage>
@@ -26,6 +27,7 @@
 #include "plotter/core/data_file_guard.h"
 #include "plotter/core/message_texts.h"
 #include "plotter/hlxdata/hlxdata_command.h"
+#include "tests/support/dialog_checks.h"
 #include "tests/support/loopback_http_server.h"
 #include "tests/support/made_up_sources.h"
 #include "tests/support/when_modal_opens.h"
@@ -189,13 +191,21 @@ TEST_F(ToolsTest, CancellingTheProgressDialogLeavesEverythingAsItWas) {
     start(path);
     boxes.pushAnswer(platform::IDYES);
     bool sawProgress = false;
+    bool cancelMarked = false;
     testsupport::WhenModalOpens cancel([&](QWidget& modal) {
         auto* progress = qobject_cast<QProgressDialog*>(&modal);
         sawProgress = progress != nullptr;
-        if (progress) progress->findChild<QPushButton*>()->click();
+        if (progress == nullptr) return;
+        // Its Cancel has the focus, with the mark a keyboard user looks for.
+        progress->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(progress));
+        cancelMarked = testsupport::focusMarkShown(*progress) &&
+                       progress->focusWidget() == progress->findChild<QPushButton*>();
+        progress->findChild<QPushButton*>()->click();
     });
     EXPECT_FALSE(frame().tools().updateData());
     EXPECT_TRUE(sawProgress);
+    EXPECT_TRUE(cancelMarked);
     EXPECT_EQ(boxes.calls().size(), 1u);  // the question alone
     EXPECT_EQ(store().lastIndex, 29);
     EXPECT_FALSE(store().fileChanged);
@@ -290,6 +300,33 @@ TEST_F(ToolsTest, ExportChartRefusesAPngOfMoreThanTheRasterCap) {
     EXPECT_NE(boxes.calls()[0].text.find("at most 100 megapixels"), std::string::npos)
         << boxes.calls()[0].text;
     EXPECT_FALSE(std::filesystem::exists(png));
+}
+
+// Export Chart's dialog by keyboard: the focused choice shows its mark from
+// the start, and Tab to Cancel and Enter cancels.
+TEST_F(ToolsTest, ExportChartsDialogShowsTheFocusMarkAndTabEnterCancels) {
+    writeSettings();
+    start(writeData("a.dat", 400));
+    bool marked = false;
+    QString focused;
+    {
+        testsupport::WhenModalOpens answer([&](QWidget& dialog) {
+            dialog.activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(&dialog));
+            if (dialog.focusWidget() != nullptr) focused = dialog.focusWidget()->objectName();
+            marked = testsupport::focusMarkShown(dialog);
+            auto* cancel = static_cast<QDialog&>(dialog).findChild<QDialogButtonBox*>()->button(
+                QDialogButtonBox::Cancel);
+            for (int tabs = 0; tabs < 10 && dialog.focusWidget() != cancel; ++tabs)
+                QTest::keyClick(dialog.focusWidget(), Qt::Key_Tab);
+            EXPECT_EQ(dialog.focusWidget(), cancel);
+            QTest::keyClick(dialog.focusWidget(), Qt::Key_Return);
+        });
+        frame().onCommand(ID_EXPORT_CHART);
+    }
+    EXPECT_EQ(focused, "closeUpSpan");
+    EXPECT_TRUE(marked);
+    EXPECT_TRUE(chooser.calls().empty());  // cancelled: no file chooser
 }
 
 TEST_F(ToolsTest, ADroppedFileOpensWithOpensSaveQuestion) {

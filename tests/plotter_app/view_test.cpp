@@ -312,6 +312,9 @@ TEST_F(ViewTest, TheDayCursorReadsEveryDayOfEitherPane) {
         EXPECT_EQ(view().readOut().accessibleName(), spokenFor(store(), step.record, value()));
         EXPECT_EQ(view().accessibleDescription(),
                   view().readOut().accessibleName().mid(QStringLiteral("Read-out: ").size()));
+        // The focused chart is what a screen reader follows and speaks on a
+        // change of its name.
+        EXPECT_EQ(view().accessibleName(), view().accessibleDescription());
     }
     // The window moving under it keeps the cursor at its place in the pane.
     QTest::keyClick(&view(), Qt::Key_Right);  // at the end: nothing
@@ -343,6 +346,7 @@ TEST_F(ViewTest, TheDayCursorReadsEveryDayOfEitherPane) {
     QTest::mouseMove(&view(), centre(geometry().overallRect));
     EXPECT_FALSE(chart.dayCursor().shown);
     EXPECT_FALSE(chart.dayCursorMark().has_value());
+    EXPECT_EQ(view().accessibleName(), "Solar data chart");
 }
 
 // Reading a new file hides the cursor; without the read-out (Position Data

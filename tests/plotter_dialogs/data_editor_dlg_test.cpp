@@ -3,6 +3,7 @@
 // dialogs' checks. The operations themselves are tested without a window.
 
 #include <QApplication>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -230,6 +231,26 @@ TEST_F(DataEditorDlgTest, OpensWithEveryRecordTheListFocusedAndNothingSelected) 
     EXPECT_TRUE(d.findChild<QPushButton*>("1")->isDefault());
 }
 
+// With no line current yet, the focused list still shows its focus mark, on
+// the line the first Down selects, as a list box does.
+TEST_F(DataEditorDlgTest, TheFocusedListShowsItsMarkBeforeALineIsSelected) {
+    for (const bool look3D : {true, false}) {
+        SCOPED_TRACE(look3D);
+        CDataEditorDlg& d = open(look3D);
+        d.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+        ASSERT_TRUE(list().hasFocus());
+        ASSERT_FALSE(list().currentIndex().isValid());
+        const QRect firstLine = list().visualRect(list().model()->index(0, 0));
+        const QImage focused = list().viewport()->grab().toImage().copy(firstLine);
+        d.findChild<QPushButton*>("1")->setFocus();
+        ASSERT_FALSE(list().hasFocus());
+        const QImage unfocused = list().viewport()->grab().toImage().copy(firstLine);
+        EXPECT_NE(focused, unfocused);
+        EXPECT_EQ(selected(), -1);
+    }
+}
+
 TEST_F(DataEditorDlgTest, ArrowsHomeAndEndMoveTheSelection) {
     open(false);
     key(&list(), Qt::Key_Down);
@@ -293,6 +314,33 @@ TEST_F(DataEditorDlgTest, ADoubleClickOnALineEditsItInTheEntryDialog) {
     EXPECT_EQ(list().model()->index(1, 0).data().toString(), "  2/1/95\t 99\t 71.5");
     EXPECT_EQ(selected(), 1);
     EXPECT_TRUE(dlg->isVisible());  // the entry dialog's Enter stayed in it
+    EXPECT_TRUE(dlg->modified());
+}
+
+// The keyboard edits a line too: F2 opens the entry dialog on the selected
+// line, and does nothing while none is selected.
+TEST_F(DataEditorDlgTest, F2EditsTheSelectedLine) {
+    open();
+    QTest::keyClick(&list(), Qt::Key_F2);
+    QApplication::processEvents();
+    EXPECT_TRUE(dlg->isVisible());
+    EXPECT_FALSE(dlg->modified());
+    key(&list(), Qt::Key_Down);
+    key(&list(), Qt::Key_Down);
+    QString date;
+    {
+        WhenModalOpens opened([&](QWidget& entry) {
+            date = edit(entry, 104)->text();
+            edit(entry, 116)->setText("77");
+            QTest::keyClick(edit(entry, 116), Qt::Key_Return);
+        });
+        QTest::keyClick(&list(), Qt::Key_F2);
+    }
+    EXPECT_EQ(date, "01/02/95");
+    plotter::SolarRecord r;
+    ASSERT_TRUE(store.readRecord(1, r));
+    EXPECT_EQ(r.spots, 77);
+    EXPECT_EQ(selected(), 1);
     EXPECT_TRUE(dlg->modified());
 }
 

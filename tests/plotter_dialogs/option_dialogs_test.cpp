@@ -330,6 +330,8 @@ TEST(QtOptionDialogsTest, TheChooserWritesNothingIntoTheHomeFolder) {
     const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
     const std::vector<std::string> homeBefore = filesBelow(home);
     const std::vector<std::string> configBefore = filesBelow(config);
+    // Another program's run may have left one; this chooser makes none.
+    const bool qtProjectBefore = QFileInfo::exists(config + "/QtProject.conf");
     QtOptionDialogs dialogs;
     CustomColors custom;
     custom.fill(platform::rgb(255, 255, 255));
@@ -358,7 +360,7 @@ TEST(QtOptionDialogsTest, TheChooserWritesNothingIntoTheHomeFolder) {
     QApplication::processEvents();
     EXPECT_EQ(filesBelow(home), homeBefore);
     EXPECT_EQ(filesBelow(config), configBefore);
-    EXPECT_FALSE(QFileInfo::exists(config + "/QtProject.conf"));
+    EXPECT_EQ(QFileInfo::exists(config + "/QtProject.conf"), qtProjectBefore);
 }
 
 }  // namespace
