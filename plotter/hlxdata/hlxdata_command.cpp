@@ -204,7 +204,7 @@ std::string usageText() {
            "       hlxdata forecast FILE [--months N] [--yes]\n"
            "       hlxdata --help | --version\n"
            "--yes answers Yes to the reader's questions (converting a version-1 file).\n"
-           "A FILE, source or OUT of \"-\" is standard input or standard output.\n"
+           "A FILE (not update's), source or OUT of \"-\" is standard input or output.\n"
            "Exit status: 0 success, 1 the file could not be used, 2 usage error.\n";
 }
 
