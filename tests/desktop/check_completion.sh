@@ -35,6 +35,9 @@ cases=(
   'hlxdata import --sunspots "" -> SN.csv folder'
   'hlxdata import --flux f -> flux.txt folder'
   'hlxdata forecast a.dat -- -> --months --yes'
+  'hlxdata fetch -- -> --sunspots --flux --cache'
+  'hlxdata update a.dat --c -> --cache'
+  'hlxdata fetch --cache "" -> folder'
   'hlx202w "" -> a.dat GRAPH.DAT folder'
   'hlx202w --p -> --print --page'
   'hlx202w --page "" -> letter a4'
@@ -92,6 +95,7 @@ fish_cases=(
   'hlxdata |averages cycles fetch forecast import info rewrite smooth update'
   'hlxdata averages --|--interval --lag --stagger --start --yes'
   'hlxdata averages --lag |0 13 40'
+  'hlxdata fetch --|--cache --flux --sunspots'
   'hlx202w --page |a4 letter'
   'hlx202w --no|--no-forecast'
 )
