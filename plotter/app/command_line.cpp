@@ -105,6 +105,8 @@ CommandLineParse parseCommandLine(const std::vector<std::string>& args) {
                 (arg == "--from" ? line.exportFrom : line.exportTo) = date;
             }
             i += 2;
+        } else if ((arg == "--forecast" || arg == "--no-forecast") && line.forecastGiven) {
+            return failure("--forecast and --no-forecast are given once, and not together");
         } else if (arg == "--forecast") {
             int months = 0;
             const std::string value = i + 1 < args.size() ? args[i + 1] : std::string();

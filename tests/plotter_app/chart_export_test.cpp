@@ -82,6 +82,8 @@ TEST(ChartExportCommandLine, TakesTheExportOptions) {
         {"--export", "c.svg", "--forecast"},
         {"--forecast", "12", "d.dat"},
         {"--no-forecast", "d.dat"},
+        {"--export", "c.svg", "--forecast", "3", "--no-forecast"},
+        {"--export", "c.svg", "--no-forecast", "--forecast", "3"},
         {"--size", "10x10"},
     };
     for (const auto& args : bad) {
