@@ -2,6 +2,7 @@
 // (--export: the chart for sharing; --print: its printed page as a PDF).
 
 #include <QGuiApplication>
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -135,7 +136,13 @@ int main(int argc, char** argv) {
     if (parsed.line->printOut) printMain(qtArgc, qtArgv.data(), *parsed.line);
 
     // Without a screen Qt would abort; say why and what works without one.
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
+    // An empty QT_QPA_PLATFORM counts as none, as it does for Qt.
+    const bool platformNamed =
+        !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") ||
+        std::any_of(line.qtArguments.begin(), line.qtArguments.end(), [](const std::string& word) {
+            return word == "-platform" || word.starts_with("-platform=");
+        });
+    if (!platformNamed && qEnvironmentVariableIsEmpty("DISPLAY") &&
         qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
         std::cerr << "hlx202w: no display to open the window on (DISPLAY and WAYLAND_DISPLAY are "
                      "not set); --render, --print and --export need none\n";

@@ -316,13 +316,18 @@ TEST(CommandLine, HelpAndVersionNotWrittenFailWithAMessage) {
 }
 
 // A window without a screen is refused with a message, not a Qt abort.
+// An empty QT_QPA_PLATFORM names no platform, for Qt as for us.
 TEST(CommandLine, TheWindowWithoutADisplayFailsWithAMessage) {
-    testsupport::ProgramSetup setup;
-    setup.unset = {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"};
-    const testsupport::ProgramRun run = testsupport::runProgram(HLX202W_PROGRAM, {"d.dat"}, setup);
-    EXPECT_EQ(run.signal, 0);
-    EXPECT_EQ(run.exitCode, 1);
-    EXPECT_NE(run.err.find("no display"), std::string::npos) << run.err;
+    for (const bool emptyPlatform : {false, true}) {
+        SCOPED_TRACE(emptyPlatform ? "QT_QPA_PLATFORM empty" : "QT_QPA_PLATFORM unset");
+        testsupport::ProgramSetup setup;
+        setup.unset = {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"};
+        if (emptyPlatform) setup.set = {{"QT_QPA_PLATFORM", ""}};
+        const testsupport::ProgramRun run = testsupport::runProgram(HLX202W_PROGRAM, {"d.dat"}, setup);
+        EXPECT_EQ(run.signal, 0);
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_NE(run.err.find("no display"), std::string::npos) << run.err;
+    }
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/support/temp_dir.h"
@@ -43,6 +44,7 @@ struct ProgramRun {
 
 struct ProgramSetup {
     std::vector<std::string> unset;    // environment variables the program must not see
+    std::vector<std::pair<std::string, std::string>> set;  // and those it sees with these values
     std::string stdinPath = "/dev/null";
     std::string stdoutPath;            // empty: caught and returned in out
     bool closedStdout = false;         // standard output a pipe whose reader has gone
@@ -60,6 +62,7 @@ inline ProgramRun runProgram(const std::string& program, const std::vector<std::
     const pid_t pid = ::fork();
     if (pid == 0) {
         for (const std::string& name : setup.unset) ::unsetenv(name.c_str());
+        for (const auto& [name, value] : setup.set) ::setenv(name.c_str(), value.c_str(), 1);
         const int in = ::open(setup.stdinPath.c_str(), O_RDONLY);
         const int out = setup.closedStdout ? pipeFds[1]
                                            : ::open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
