@@ -4,7 +4,6 @@
 
 #include <csetjmp>
 #include <new>
-#include <vector>
 
 namespace platform {
 
@@ -28,8 +27,7 @@ void flushNothing(png_structp) {}
 // libpng reports its errors by longjmp; nothing with a destructor may live
 // between the setjmp and the jump, so the work is done in plain C style here
 // and the caller owns the buffers.
-bool encodeRows(const QImage& image, bool alpha, PngContent content, QByteArray& out,
-                std::vector<png_byte>& row) {
+bool encodeRows(const PngPicture& picture, PngContent content, const PngRows& rows, QByteArray& out) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     if (!png) return false;
     png_infop info = png_create_info_struct(png);
@@ -42,14 +40,13 @@ bool encodeRows(const QImage& image, bool alpha, PngContent content, QByteArray&
         return false;
     }
     png_set_write_fn(png, &out, appendBytes, flushNothing);
-    const int width = image.width();
-    const int height = image.height();
-    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
-                 alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+    png_set_IHDR(png, info, static_cast<png_uint_32>(picture.width),
+                 static_cast<png_uint_32>(picture.height), 8,
+                 picture.alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    if (image.dotsPerMeterX() > 0 && image.dotsPerMeterY() > 0) {
-        png_set_pHYs(png, info, static_cast<png_uint_32>(image.dotsPerMeterX()),
-                     static_cast<png_uint_32>(image.dotsPerMeterY()), PNG_RESOLUTION_METER);
+    if (picture.dotsPerMeterX > 0 && picture.dotsPerMeterY > 0) {
+        png_set_pHYs(png, info, static_cast<png_uint_32>(picture.dotsPerMeterX),
+                     static_cast<png_uint_32>(picture.dotsPerMeterY), PNG_RESOLUTION_METER);
     }
     // Measured on charts of 640x480 to 1600x900: each is smaller than Qt's
     // search over all filters at level 1, in a third to a half of its time.
@@ -61,26 +58,31 @@ bool encodeRows(const QImage& image, bool alpha, PngContent content, QByteArray&
         png_set_compression_level(png, 2);
     }
     png_write_info(png, info);
-    const int channels = alpha ? 4 : 3;
-    for (int y = 0; y < height; ++y) {
-        const QRgb* pixels = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        png_byte* to = row.data();
-        for (int x = 0; x < width; ++x) {
-            const QRgb p = pixels[x];
-            to[0] = static_cast<png_byte>(qRed(p));
-            to[1] = static_cast<png_byte>(qGreen(p));
-            to[2] = static_cast<png_byte>(qBlue(p));
-            if (alpha) to[3] = static_cast<png_byte>(qAlpha(p));
-            to += channels;
-        }
-        png_write_row(png, row.data());
-    }
+    // The rows go in as Qt's 32-bit words; libpng orders the bytes and
+    // drops the unused one itself.
+#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
+    png_set_bgr(png);
+    if (!picture.alpha) png_set_filler(png, 0, PNG_FILLER_AFTER);
+#else
+    if (picture.alpha)
+        png_set_swap_alpha(png);
+    else
+        png_set_filler(png, 0, PNG_FILLER_BEFORE);
+#endif
+    for (int y = 0; y < picture.height; ++y) png_write_row(png, reinterpret_cast<png_const_bytep>(rows(y)));
     png_write_end(png, info);
     png_destroy_write_struct(&png, &info);
     return true;
 }
 
 }  // namespace
+
+QByteArray encodePng(const PngPicture& picture, PngContent content, const PngRows& rows) {
+    if (picture.width <= 0 || picture.height <= 0 || !rows) return {};
+    QByteArray out;
+    if (!encodeRows(picture, content, rows, out)) return {};
+    return out;
+}
 
 QByteArray encodePng(const QImage& image, PngContent content) {
     if (image.isNull()) return {};
@@ -89,10 +91,11 @@ QByteArray encodePng(const QImage& image, PngContent content) {
     const QImage::Format wanted = alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32;
     const QImage source = image.format() == wanted ? image : image.convertToFormat(wanted);
     if (source.isNull()) return {};
-    QByteArray out;
-    std::vector<png_byte> row(static_cast<std::size_t>(source.width()) * (alpha ? 4 : 3));
-    if (!encodeRows(source, alpha, content, out, row)) return {};
-    return out;
+    const PngPicture picture{source.width(), source.height(), alpha, source.dotsPerMeterX(),
+                             source.dotsPerMeterY()};
+    return encodePng(picture, content, [&source](int y) {
+        return reinterpret_cast<const QRgb*>(source.constScanLine(y));
+    });
 }
 
 }  // namespace platform

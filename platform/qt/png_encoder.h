@@ -9,6 +9,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <functional>
 
 namespace platform {
 
@@ -24,5 +25,18 @@ enum class PngContent {
 
 // Empty when the picture is null or libpng fails (no memory).
 QByteArray encodePng(const QImage& image, PngContent content);
+
+// A picture that is not one QImage (strips drawn side by side): its size,
+// whether to keep an alpha channel, and its resolution (0: none written).
+struct PngPicture {
+    int width = 0, height = 0;
+    bool alpha = false;
+    int dotsPerMeterX = 0, dotsPerMeterY = 0;
+};
+// Row y's `width` pixels as Qt's 32-bit words (Format_RGB32, or
+// Format_ARGB32 with alpha), asked for once each from the top; the words
+// need last only until the next call.
+using PngRows = std::function<const QRgb*(int y)>;
+QByteArray encodePng(const PngPicture& picture, PngContent content, const PngRows& rows);
 
 }  // namespace platform

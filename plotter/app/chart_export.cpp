@@ -12,9 +12,9 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <filesystem>
 #include <new>
+#include <optional>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -210,37 +210,57 @@ void paintOn(QPainter& painter, const ExportChart& chart, int width, int height,
     paintExportChart(canvas, chart, factor);
 }
 
-// The chart on a white picture, for pixels x = left .. right - 1 (the
-// others hold what reached them).
-bool paintStrip(QImage& image, const ExportChart& chart, int left, int right) {
+// The chart on a white picture of the columns x = left .. right - 1 of the
+// whole chart, which is `width` x `height`.
+bool paintStrip(QImage& image, const ExportChart& chart, int width, int height, int left, int right) {
+    image = platform::largeImage(right - left, height, QImage::Format_RGB32);
     if (image.isNull()) return false;
     image.fill(Qt::white);
     QPainter painter(&image);
-    paintOn(painter, chart, image.width(), image.height(), true, left, right);
+    painter.translate(-left, 0);
+    paintOn(painter, chart, width, height, true, left, right);
     return true;
 }
 
-// A picture of the chart, drawn in strips side by side at once: each strip
-// on its own picture by the whole chart less what cannot reach the strip
-// (most of a long series), then put together. Each pixel is drawn by the
-// same strokes in the same order as in one picture, so it is the same.
-QImage paintRaster(const ExportChart& chart, int width, int height) {
+// A picture of the chart in strips side by side, each of the columns
+// edge(i) .. edge(i + 1) - 1, on a picture of its own that starts at
+// column `from[i]`.
+struct RasterStrips {
+    std::vector<QImage> pictures;
+    std::vector<int> edges, from;
+};
+
+// The strips are drawn at once, each by the whole chart less what cannot
+// reach it (most of a long series). Each pixel is drawn by the same strokes
+// in the same order as in one picture, so it is the same. A strip's picture
+// reaches past it by a margin, because Qt starts a dotted line's pattern
+// afresh where a picture's edge cuts the line. Narrow pictures, never put
+// together into one, keep the fresh memory a picture needs (slow to fill
+// the first time) to little more than one picture's worth.
+std::optional<RasterStrips> paintRaster(const ExportChart& chart, int width, int height, int wanted) {
+    constexpr int kMargin = 64;
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    const int strips = std::clamp(std::min(int(cores), width / 128), 1, 4);
-    std::vector<QImage> images(static_cast<std::size_t>(strips));
-    std::vector<char> drawn(static_cast<std::size_t>(strips), 0);
-    const auto edge = [&](int i) { return int(std::int64_t(width) * i / strips); };
+    // More strips than four cost more than they gain: each thread loads
+    // its own fonts, under a lock the others wait on, and takes fresh
+    // memory, slow to touch the first time.
+    const int count = std::clamp(wanted > 0 ? wanted : std::min(int(cores), width / 128), 1,
+                                 wanted > 0 ? std::max(1, width) : 4);
+    RasterStrips strips;
+    for (int i = 0; i <= count; ++i) strips.edges.push_back(int(std::int64_t(width) * i / count));
+    for (int i = 0; i < count; ++i)
+        strips.from.push_back(std::max(0, strips.edges[std::size_t(i)] - kMargin));
+    strips.pictures.resize(std::size_t(count));
+    std::vector<char> drawn(std::size_t(count), 0);
     const auto draw = [&](std::size_t i) noexcept {
         try {
-            images[i] = platform::largeImage(width, height, QImage::Format_RGB32);
-            drawn[i] = paintStrip(images[i], chart, i == 0 ? INT_MIN / 8 : edge(int(i)),
-                                  i + 1 == images.size() ? INT_MAX / 8 : edge(int(i) + 1));
+            drawn[i] = paintStrip(strips.pictures[i], chart, width, height, strips.from[i],
+                                  std::min(width, strips.edges[i + 1] + kMargin));
         } catch (const std::bad_alloc&) {
-            images[i] = QImage();
+            strips.pictures[i] = QImage();
         }
     };
     std::vector<std::thread> threads;
-    for (std::size_t i = 1; i < images.size(); ++i) {
+    for (std::size_t i = 1; i < strips.pictures.size(); ++i) {
         try {
             threads.emplace_back(draw, i);
         } catch (const std::system_error&) {
@@ -250,16 +270,26 @@ QImage paintRaster(const ExportChart& chart, int width, int height) {
     draw(0);
     for (std::thread& t : threads) t.join();
     for (char ok : drawn)
-        if (!ok) return {};
-    QImage& whole = images[0];
-    for (std::size_t i = 1; i < images.size(); ++i) {
-        const int left = edge(int(i)), right = edge(int(i) + 1);
-        for (int y = 0; y < height; ++y)
-            std::memcpy(whole.scanLine(y) + std::size_t(left) * 4,
-                        images[i].constScanLine(y) + std::size_t(left) * 4,
-                        std::size_t(right - left) * 4);
-    }
-    return std::move(whole);
+        if (!ok) return std::nullopt;
+    return strips;
+}
+
+QByteArray encodeStrips(const RasterStrips& strips, int width, int height) {
+    const platform::PngPicture picture{width, height, false, strips.pictures[0].dotsPerMeterX(),
+                                       strips.pictures[0].dotsPerMeterY()};
+    const auto rowOf = [&](std::size_t i, int y) {
+        return reinterpret_cast<const QRgb*>(strips.pictures[i].constScanLine(y)) +
+               (strips.edges[i] - strips.from[i]);
+    };
+    if (strips.pictures.size() == 1)
+        return platform::encodePng(picture, platform::PngContent::SmoothChart,
+                                   [&](int y) { return rowOf(0, y); });
+    std::vector<QRgb> row(static_cast<std::size_t>(width));
+    return platform::encodePng(picture, platform::PngContent::SmoothChart, [&](int y) {
+        for (std::size_t i = 0; i < strips.pictures.size(); ++i)
+            std::copy_n(rowOf(i, y), strips.edges[i + 1] - strips.edges[i], row.data() + strips.edges[i]);
+        return row.data();
+    });
 }
 
 // A vector file's page: its hairlines stay lines of their own width.
@@ -284,7 +314,8 @@ std::optional<ExportFormat> exportFormatOf(std::string_view path) {
     return std::nullopt;
 }
 
-QByteArray exportChartBytes(const ExportChart& chart, ExportFormat format, int width, int height) {
+QByteArray exportChartBytes(const ExportChart& chart, ExportFormat format, int width, int height,
+                            int strips) {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
@@ -312,9 +343,9 @@ QByteArray exportChartBytes(const ExportChart& chart, ExportFormat format, int w
         break;
     }
     case ExportFormat::Png: {
-        const QImage image = paintRaster(chart, width, height);
-        if (image.isNull()) return {};
-        bytes = platform::encodePng(image, platform::PngContent::SmoothChart);
+        const std::optional<RasterStrips> drawn = paintRaster(chart, width, height, strips);
+        if (!drawn) return {};
+        bytes = encodeStrips(*drawn, width, height);
         break;
     }
     }

@@ -24,8 +24,11 @@ std::optional<ExportFormat> exportFormatOf(std::string_view path);
 
 // The chart as the bytes of a file of the format, width x height pixels
 // (points at 96 per inch for PDF). Needs a running QGuiApplication. Empty
-// when the picture could not be made (too big for the memory).
-QByteArray exportChartBytes(const ExportChart& chart, ExportFormat format, int width, int height);
+// when the picture could not be made (too big for the memory). A PNG is
+// drawn in `strips` parts side by side at once, by default as many as the
+// machine has cores (up to four); the pixels are the same for any number.
+QByteArray exportChartBytes(const ExportChart& chart, ExportFormat format, int width, int height,
+                            int strips = 0);
 
 // The whole command; returns its exit code (those of headless_render.h).
 // Needs a running QGuiApplication. Every message goes to boxes, as

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
+#include <cstdint>
 #include <numeric>
 
 namespace plotter {
@@ -86,9 +88,8 @@ std::vector<std::optional<double>> centredFluxMeans(std::span<const DatedRecord>
     // inf) then spoils only the windows that hold it.
     std::vector<std::size_t> order(records.size());
     std::iota(order.begin(), order.end(), std::size_t{0});
-    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-        return records[a].day < records[b].day;
-    });
+    const auto byDay = [&](std::size_t a, std::size_t b) { return records[a].day < records[b].day; };
+    if (!std::is_sorted(order.begin(), order.end(), byDay)) std::stable_sort(order.begin(), order.end(), byDay);
     std::vector<long> days(records.size());
     std::vector<double> fluxes(records.size());
     for (std::size_t k = 0; k < order.size(); ++k) {
@@ -97,14 +98,58 @@ std::vector<std::optional<double>> centredFluxMeans(std::span<const DatedRecord>
     }
     const long firstDay = days.front(), lastDay = days.back();
 
+    // Four windows at a time, each added up in its own order from 0.0 as
+    // one at a time would: four chains of additions that do not wait on
+    // each other.
+    struct Window {
+        std::size_t record, begin, end;
+    };
+    std::array<Window, 4> lanes{};
+    std::size_t filled = 0;
+    const auto sumLanes = [&] {
+        std::array<double, 4> sums{};
+        std::size_t common = 0;
+        if (filled == lanes.size()) {
+            common = std::min({lanes[0].end - lanes[0].begin, lanes[1].end - lanes[1].begin,
+                               lanes[2].end - lanes[2].begin, lanes[3].end - lanes[3].begin});
+            const double *a = &fluxes[lanes[0].begin], *b = &fluxes[lanes[1].begin],
+                         *c = &fluxes[lanes[2].begin], *d = &fluxes[lanes[3].begin];
+            double sa = 0.0, sb = 0.0, sc = 0.0, sd = 0.0;
+            for (std::size_t k = 0; k < common; ++k) {
+                sa += a[k];
+                sb += b[k];
+                sc += c[k];
+                sd += d[k];
+            }
+            sums = {sa, sb, sc, sd};
+        }
+        for (std::size_t j = 0; j < filled; ++j) {
+            const Window& w = lanes[j];
+            for (std::size_t k = w.begin + common; k < w.end; ++k) sums[j] += fluxes[k];
+            out[w.record] = sums[j] / static_cast<double>(w.end - w.begin);
+        }
+        filled = 0;
+    };
+    // A file in day order moves the window forward only; any other order
+    // looks each window up.
+    std::size_t begin = 0, end = 0;
+    long lastFrom = LONG_MIN;
     for (std::size_t i = 0; i < records.size(); ++i) {
         const long from = records[i].day - reach, to = records[i].day + reach;
         if (from < firstDay || to > lastDay) continue;
-        const auto begin = std::lower_bound(days.begin(), days.end(), from) - days.begin();
-        const auto end = std::upper_bound(days.begin(), days.end(), to) - days.begin();
-        const double sum = std::accumulate(fluxes.begin() + begin, fluxes.begin() + end, 0.0);
-        out[i] = sum / static_cast<double>(end - begin);
+        if (from >= lastFrom) {
+            while (days[begin] < from) ++begin;
+            end = std::max(end, begin);
+            while (end < days.size() && days[end] <= to) ++end;
+        } else {
+            begin = std::size_t(std::lower_bound(days.begin(), days.end(), from) - days.begin());
+            end = std::size_t(std::upper_bound(days.begin(), days.end(), to) - days.begin());
+        }
+        lastFrom = from;
+        lanes[filled++] = Window{i, begin, end};
+        if (filled == lanes.size()) sumLanes();
     }
+    sumLanes();
     return out;
 }
 

@@ -111,6 +111,42 @@ TEST(SolarMeasures, CentredMeansUseTheDaysPresentAndStopShortOfTheEnds) {
     EXPECT_DOUBLE_EQ(*middle[40], 40.0);
 }
 
+// The windows are found and added up several at a time; each mean is still
+// bit for bit the sum of its window in day order, divided by its count, for
+// files with gaps, a day given twice, and records out of order.
+TEST(SolarMeasures, EachCentredMeanIsItsWindowAddedUpInDayOrder) {
+    std::vector<DatedRecord> records;
+    unsigned seed = 12345;
+    const auto next = [&seed] { return seed = seed * 1103515245u + 12345u, (seed >> 8) & 0xffff; };
+    long day = dayNumber({1980, 1, 1});
+    for (int i = 0; i < 3000; ++i) {
+        day += next() % 10 == 0 ? long(next() % 5) : 1;  // gaps and repeats
+        records.push_back(on(civilDate(day), 0, 60.0 + next() / 7.0 + (next() % 97 == 0 ? 1e6 : 0.0)));
+    }
+    for (int swap = 0; swap < 2; ++swap) {
+        SCOPED_TRACE(swap ? "out of order" : "in day order");
+        if (swap)
+            for (int i = 0; i < 200; ++i) std::swap(records[next() % 3000], records[next() % 3000]);
+        std::vector<DatedRecord> sorted = records;
+        std::stable_sort(sorted.begin(), sorted.end(),
+                         [](const DatedRecord& a, const DatedRecord& b) { return a.day < b.day; });
+        const auto means = centredFluxMeans(records);
+        for (std::size_t i = 0; i < records.size(); ++i) {
+            const long from = records[i].day - 40, to = records[i].day + 40;
+            if (from < sorted.front().day || to > sorted.back().day) {
+                EXPECT_FALSE(means[i]) << i;
+                continue;
+            }
+            double sum = 0.0;
+            int count = 0;
+            for (const DatedRecord& r : sorted)
+                if (r.day >= from && r.day <= to) sum += r.flux, ++count;
+            ASSERT_TRUE(means[i]) << i;
+            EXPECT_EQ(*means[i], sum / count) << i;
+        }
+    }
+}
+
 TEST(SolarMeasures, AHugeFluxSpoilsOnlyTheWindowsThatHoldIt) {
     // 400 days of flux 100.0 with two of 1e308 (their sum overflows) on
     // days 300 and 301: a window without them keeps its mean of 100.0, one

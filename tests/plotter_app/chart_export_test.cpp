@@ -13,6 +13,7 @@
 #include "app_fixture.h"
 #include "plotter/app/chart_export.h"
 #include "plotter/app/headless_render.h"
+#include "plotter/app/headless_session.h"
 #include "tests/support/run_program.h"
 
 namespace apptest {
@@ -150,6 +151,36 @@ TEST_F(AppTest, EachFormatIsAValidFileOfItsKind) {
     // Nothing else was left in the folder, and no settings were written.
     EXPECT_EQ(dir.names(), (std::vector<std::string>{"c.pdf", "c.png", "c.svg", "config",
                                                      "heliox.ini", "r.dat"}));
+}
+
+// A PNG is drawn in strips side by side on threads of their own; how many
+// must not change a pixel, dotted forecast lines and text across the strip
+// edges included, nor a picture narrower than the margins.
+TEST_F(AppTest, APngHasTheSamePixelsForAnyNumberOfStrips) {
+    writeSettings();
+    CommandLine line = exportLine(HLX_SAMPLE_DATA_FILE, dir.file("c.png"));
+    platform::ScriptedMessageBoxes messages;
+    HeadlessSession headless(line, messages);
+    const plotter::ExportChartBuild build = plotter::buildExportChart(
+        headless.state().store, headless.session().chart().settings, "sample.dat", std::nullopt,
+        std::nullopt, 24);
+    ASSERT_TRUE(build.chart);
+    ASSERT_FALSE(build.chart->bands.empty());
+    for (const QSize size : {QSize(1000, 500), QSize(130, 90)}) {
+        SCOPED_TRACE(size.width());
+        QImage one;
+        ASSERT_TRUE(one.loadFromData(
+            exportChartBytes(*build.chart, ExportFormat::Png, size.width(), size.height(), 1), "PNG"));
+        ASSERT_EQ(one.size(), size);
+        for (int strips : {2, 3, 5, 6}) {
+            SCOPED_TRACE(strips);
+            QImage split;
+            ASSERT_TRUE(split.loadFromData(exportChartBytes(*build.chart, ExportFormat::Png,
+                                                            size.width(), size.height(), strips),
+                                           "PNG"));
+            EXPECT_TRUE(split == one);
+        }
+    }
 }
 
 TEST_F(AppTest, AnExportWritesNoSettingsEvenOnAFirstRun) {
