@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <climits>
-#include <cstdint>
 #include <numeric>
 
 namespace plotter {
@@ -89,7 +88,8 @@ std::vector<std::optional<double>> centredFluxMeans(std::span<const DatedRecord>
     std::vector<std::size_t> order(records.size());
     std::iota(order.begin(), order.end(), std::size_t{0});
     const auto byDay = [&](std::size_t a, std::size_t b) { return records[a].day < records[b].day; };
-    if (!std::is_sorted(order.begin(), order.end(), byDay)) std::stable_sort(order.begin(), order.end(), byDay);
+    if (!std::is_sorted(order.begin(), order.end(), byDay))
+        std::stable_sort(order.begin(), order.end(), byDay);
     std::vector<long> days(records.size());
     std::vector<double> fluxes(records.size());
     for (std::size_t k = 0; k < order.size(); ++k) {
