@@ -25,6 +25,8 @@ constexpr std::size_t kMaxMatch = 18;
 // One control byte covers at most eight matches.
 constexpr std::size_t kMaxGroupOutput = 8 * kMaxMatch;
 constexpr std::size_t kMaxGroupInput = 1 + 8 * 2;
+// The fast path's input: a group and the surplus of a literal's fixed-size copy.
+constexpr std::size_t kFastInput = kMaxGroupInput + kMaxMatch;
 
 constexpr std::size_t kInputBlock = 256 * 1024;
 constexpr std::size_t kOutputBlock = 256 * 1024;
@@ -185,8 +187,8 @@ private:
         int bitsLeft = 0;
         while (remaining_ > 0) {
             if (bitsLeft == 0) {
-                if (in_.available() < kMaxGroupInput && !in_.fill(kMaxGroupInput)) return ExpandStatus::ReadError;
-                if (in_.available() >= kMaxGroupInput && remaining_ >= kMaxGroupOutput) {
+                if (in_.available() < kFastInput && !in_.fill(kFastInput)) return ExpandStatus::ReadError;
+                if (in_.available() >= kFastInput && remaining_ >= kMaxGroupOutput) {
                     // Room for a whole group and the surplus of its last fixed-size copy.
                     if (out_.size() - at_ < kMaxGroupOutput + kMaxMatch) {
                         if (ExpandStatus s = flush(); s != ExpandStatus::Ok) return s;
@@ -210,50 +212,58 @@ private:
     }
 
     // Whole groups (a control byte and its eight tokens) for as long as the
-    // input holds one, the output block has room for one and the declared
-    // length cannot run out inside one. Works on local copies: stores
-    // through a byte pointer may alias any member, which would force the
-    // compiler to reload them per byte.
+    // input holds one and the surplus of its fixed-size copies, the output
+    // block has room for one and the declared length cannot run out inside
+    // one. Works on local copies: stores through a byte pointer may alias any
+    // member, which would force the compiler to reload them per byte.
+    //
+    // A literal and a match are told apart by a data-dependent bit that no
+    // predictor guesses, so a token is decoded without a branch on it: both
+    // become a source, a length and an input step chosen by masks, and a
+    // fixed 18 bytes are copied (a literal copies from the input). Only a
+    // match that overlaps its own output (distance under 18) takes a branch,
+    // which is rare and predicted.
     void decodeGroups() {
         const std::uint8_t* ip = in_.cursor();
-        const std::uint8_t* const inLast = ip + in_.available() - kMaxGroupInput;
+        const std::uint8_t* const inLast = ip + in_.available() - kFastInput;
         std::uint8_t* const out = out_.data();
         const std::size_t outLast = out_.size() - kMaxGroupOutput - kMaxMatch;
         std::size_t at = at_;
-        std::uint32_t windowPos = windowPos_;
+        // The window position moves with the output: one offset converts.
+        const std::uint32_t windowOffset = windowPos_ - static_cast<std::uint32_t>(at);
         std::uint32_t remaining = remaining_;
         do {
             const std::size_t groupStart = at;
             std::uint32_t control = *ip++;
             for (int bit = 0; bit < 8; ++bit, control >>= 1) {
-                if (control & 1) {
-                    out[at++] = *ip++;
-                    ++windowPos;
-                    continue;
-                }
-                std::uint32_t b1 = ip[0];
-                std::uint32_t b2 = ip[1];
-                ip += 2;
-                std::uint32_t pos = b1 | ((b2 & 0xF0) << 4);
-                std::uint32_t length = (b2 & 0x0F) + 3;
-                std::size_t distance = distanceBetween(windowPos, pos);
-                const std::uint8_t* from = out + at - distance;
-                if (distance >= kMaxMatch) {
-                    // No overlap: copy a fixed 18 bytes; the surplus lies beyond
-                    // the output and is overwritten before anything reads it.
+                const std::uint32_t b1 = ip[0];
+                const std::uint32_t b2 = ip[1];
+                // All ones for a literal, zero for a match.
+                const std::size_t literal = std::size_t{0} - (control & 1);
+                const std::uint32_t pos = b1 | ((b2 & 0xF0) << 4);
+                const std::size_t distance = distanceBetween(windowOffset + static_cast<std::uint32_t>(at), pos);
+                const std::size_t matchLength = (b2 & 0x0F) + 3;
+                const std::size_t length = (matchLength & ~literal) | (1 & literal);
+                const std::uint8_t* matchFrom = out + at - distance;
+                const std::uint8_t* from = reinterpret_cast<const std::uint8_t*>(
+                    (reinterpret_cast<std::uintptr_t>(matchFrom) & ~literal) |
+                    (reinterpret_cast<std::uintptr_t>(ip) & literal));
+                ip += 2 + literal;  // two bytes for a match, one for a literal
+                if ((distance | literal) >= kMaxMatch) [[likely]] {
+                    // No overlap: the surplus lies beyond the output and is
+                    // overwritten before anything reads it.
                     std::memcpy(out + at, from, kMaxMatch);
                 } else {
-                    for (std::uint32_t k = 0; k < length; ++k) out[at + k] = from[k];
+                    for (std::size_t k = 0; k < length; ++k) out[at + k] = from[k];
                 }
                 at += length;
-                windowPos += length;
             }
             remaining -= static_cast<std::uint32_t>(at - groupStart);
         } while (ip <= inLast && at <= outLast && remaining >= kMaxGroupOutput);
         in_.cursor() = ip;
         remaining_ = remaining;
         at_ = at;
-        windowPos_ = windowPos;
+        windowPos_ = windowOffset + static_cast<std::uint32_t>(at);
     }
 
     // One token on the careful path: every byte is checked against the end
@@ -295,8 +305,8 @@ private:
     // position; 0 means the slot about to be overwritten, written 4096
     // bytes ago (or never, and then a space).
     static std::size_t distanceBetween(std::uint32_t windowPos, std::uint32_t pos) {
-        std::size_t distance = (windowPos - pos) & kWindowMask;
-        return distance == 0 ? kWindowSize : distance;
+        // 0 becomes 4096 without a branch: 1 less, masked, 1 more.
+        return ((windowPos - pos - 1) & kWindowMask) + 1;
     }
 
     ExpandStatus flush() {

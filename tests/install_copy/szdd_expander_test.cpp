@@ -178,6 +178,32 @@ TEST(SzddExpander, MatchesAnIndependentDecoderOnRandomStreams) {
     }
 }
 
+// Long enough for the fast path to meet the ends of the input and output
+// blocks many times, with short overlapping matches and literals at every
+// place in a group; and through files, where a thread writes the blocks.
+TEST(SzddExpander, MatchesAnIndependentDecoderAcrossBlocks) {
+    std::mt19937 random(7);
+    testing::ScratchDir dir;
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        Bytes body(300000 + random() % 100000);
+        for (auto& b : body) b = static_cast<std::uint8_t>(random());
+        // Mostly short distances in one round, so that overlapping copies abound.
+        if (round == 1)
+            for (std::size_t i = 0; i + 1 < body.size(); i += 7) body[i] = static_cast<std::uint8_t>(random() % 4);
+        const Bytes expected = referenceExpand(body, SIZE_MAX);
+        const Bytes input = szdd(static_cast<std::uint32_t>(expected.size()), body);
+        Bytes fast;
+        const ExpandStatus status = copyOrExpand(input, fast);
+        EXPECT_TRUE(status == ExpandStatus::Ok || status == ExpandStatus::Overlong) << describe(status);
+        EXPECT_TRUE(fast == expected) << fast.size() << " bytes of " << expected.size();
+        testing::writeBytes(dir.file("input"), input);
+        ExpandStatus fileStatus;
+        EXPECT_TRUE(expandFileWithFds(dir.file("input"), dir.file("output"), fileStatus) == expected);
+        EXPECT_EQ(fileStatus, status);
+    }
+}
+
 struct HandMadeCase {
     const char* name;
     Bytes input;
