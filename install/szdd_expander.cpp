@@ -36,11 +36,84 @@ bool startsWith(std::span<const std::uint8_t> head, const std::array<std::uint8_
     return head.size() >= signature.size() && std::equal(signature.begin(), signature.end(), head.begin());
 }
 
-// Reads the source in large blocks and hands it out byte by byte, or as a
-// pointer range when enough is buffered for the decoder's fast path.
+// Reads the source on a thread of its own, a few blocks ahead of the
+// decoder, so that the system's copy of the input overlaps the decoding. Each
+// block keeps room before its data for the unread end of the one before.
+class ReadAhead {
+public:
+    static constexpr std::size_t kHeadroom = 64;
+    static_assert(kHeadroom >= kFastInput, "the unread end of a block fits before the next");
+    struct Block {
+        std::vector<std::uint8_t> bytes = std::vector<std::uint8_t>(kHeadroom + kInputBlock);
+        std::ptrdiff_t got = 0;  // as ByteSource::read returned it
+        std::uint8_t* data() { return bytes.data() + kHeadroom; }
+    };
+
+    explicit ReadAhead(ByteSource& source) : source_(source), thread_([this] { work(); }) {}
+    ~ReadAhead() {
+        {
+            std::lock_guard lock(mutex_);
+            stop_ = true;
+        }
+        changed_.notify_all();
+        thread_.join();
+    }
+    ReadAhead(const ReadAhead&) = delete;
+    ReadAhead& operator=(const ReadAhead&) = delete;
+
+    // The next block in order, once it is read. Not to be called again after
+    // a block that ended the input (got 0) or failed (got below 0).
+    Block& take() {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [this] { return filled_ > taken_; });
+        return blocks_[taken_++ % kBlocks];
+    }
+    // The oldest block taken may be read into again.
+    void giveBack() {
+        {
+            std::lock_guard lock(mutex_);
+            ++released_;
+        }
+        changed_.notify_all();
+    }
+
+private:
+    static constexpr std::size_t kBlocks = 3;
+
+    void work() {
+        std::unique_lock lock(mutex_);
+        for (std::uint64_t index = 0;; ++index) {
+            changed_.wait(lock, [&] { return stop_ || index - released_ < kBlocks; });
+            if (stop_) return;
+            Block& block = blocks_[index % kBlocks];
+            lock.unlock();
+            const std::ptrdiff_t got = source_.read(block.data(), kInputBlock);
+            lock.lock();
+            block.got = got;
+            filled_ = index + 1;
+            changed_.notify_all();
+            if (got <= 0) return;
+        }
+    }
+
+    ByteSource& source_;
+    std::array<Block, kBlocks> blocks_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::uint64_t filled_ = 0;    // blocks read
+    std::uint64_t taken_ = 0;     // blocks handed out
+    std::uint64_t released_ = 0;  // blocks given back
+    bool stop_ = false;
+    std::thread thread_;  // last: started once everything above is ready
+};
+
+// Reads the source in large blocks (itself, or through a ReadAhead) and
+// hands it out byte by byte, or as a pointer range when enough is buffered
+// for the decoder's fast path.
 class InputBuffer {
 public:
-    explicit InputBuffer(ByteSource& source) : source_(source), block_(kInputBlock) {}
+    explicit InputBuffer(ByteSource& source) : source_(&source), block_(kInputBlock) {}
+    explicit InputBuffer(ReadAhead& ahead) : ahead_(&ahead) {}
 
     std::size_t available() const { return static_cast<std::size_t>(end_ - next_); }
     const std::uint8_t*& cursor() { return next_; }
@@ -48,12 +121,13 @@ public:
     // Tops the buffer up so at least wanted bytes are available, unless the
     // input ends first. Returns false only on a read error.
     bool fill(std::size_t wanted) {
+        if (ahead_ != nullptr) return fillAhead(wanted);
         while (available() < wanted && !atEnd_) {
             std::size_t have = available();
             if (have > 0) std::memmove(block_.data(), next_, have);
             next_ = block_.data();
             end_ = next_ + have;
-            std::ptrdiff_t got = source_.read(block_.data() + have, block_.size() - have);
+            std::ptrdiff_t got = source_->read(block_.data() + have, block_.size() - have);
             if (got < 0) return false;
             if (got == 0) atEnd_ = true;
             end_ += got;
@@ -70,17 +144,46 @@ public:
     }
 
 private:
-    ByteSource& source_;
+    // The same from blocks read ahead: what is left of the current block
+    // (fewer bytes than the fast path wants, so they fit in the headroom)
+    // moves in front of the next one's data.
+    bool fillAhead(std::size_t wanted) {
+        while (available() < wanted && !atEnd_) {
+            if (failed_) return false;
+            ReadAhead::Block& block = ahead_->take();
+            if (block.got < 0) {
+                failed_ = true;
+                return false;
+            }
+            const std::size_t have = available();
+            std::uint8_t* start = block.data() - have;
+            if (have > 0) std::memcpy(start, next_, have);
+            if (holding_) ahead_->giveBack();
+            holding_ = true;
+            next_ = start;
+            end_ = block.data() + block.got;
+            if (block.got == 0) atEnd_ = true;
+        }
+        return true;
+    }
+
+    ByteSource* source_ = nullptr;
+    ReadAhead* ahead_ = nullptr;
     std::vector<std::uint8_t> block_;
     const std::uint8_t* next_ = nullptr;
     const std::uint8_t* end_ = nullptr;
     bool atEnd_ = false;
+    bool failed_ = false;
+    bool holding_ = false;  // a block taken from ahead_ is being read
 };
 
-// Writes blocks to a sink on a thread of its own, one block at a time, so
-// that writing (and whatever the sink does with the bytes, such as a
-// checksum) overlaps the decoding of the next block. A block handed over
-// must stay untouched until idle() has returned.
+// Writes blocks to a sink on a thread of its own, in the order handed over,
+// so that writing (and whatever the sink does with the bytes, such as a
+// checksum) overlaps the decoding of the next blocks. Up to kWriteQueue
+// blocks may wait; a block handed over must stay untouched until the writer
+// has gone past it (see pending()).
+constexpr std::size_t kWriteQueue = 8;
+
 class BackgroundWriter {
 public:
     explicit BackgroundWriter(ByteSink& sink) : sink_(sink), thread_([this] { work(); }) {}
@@ -95,19 +198,19 @@ public:
     BackgroundWriter(const BackgroundWriter&) = delete;
     BackgroundWriter& operator=(const BackgroundWriter&) = delete;
 
-    // Waits until the block handed over last is written; its status, or
+    // Waits until at most most blocks handed over are still to be written;
     // the first failure so far.
-    ExpandStatus idle() {
+    ExpandStatus pending(std::size_t most) {
         std::unique_lock lock(mutex_);
-        changed_.wait(lock, [this] { return data_ == nullptr; });
+        changed_.wait(lock, [&] { return submitted_ - done_ <= most; });
         return status_;
     }
-    // Hands a block over (after idle()); returns at once.
+    // Hands a block over (with fewer than kWriteQueue waiting); returns at once.
     void submit(const std::uint8_t* data, std::size_t size) {
         {
             std::lock_guard lock(mutex_);
-            data_ = data;
-            size_ = size;
+            queue_[submitted_ % kWriteQueue] = {data, size};
+            ++submitted_;
         }
         changed_.notify_all();
     }
@@ -116,25 +219,30 @@ private:
     void work() {
         std::unique_lock lock(mutex_);
         for (;;) {
-            changed_.wait(lock, [this] { return stop_ || data_ != nullptr; });
-            if (data_ == nullptr) return;  // stopping with nothing left to write
-            const std::uint8_t* data = data_;
-            const std::size_t size = size_;
+            changed_.wait(lock, [this] { return stop_ || submitted_ > done_; });
+            if (submitted_ == done_) return;  // stopping with nothing left to write
+            const auto [data, size] = queue_[done_ % kWriteQueue];
             const bool write = status_ == ExpandStatus::Ok;
             lock.unlock();
             const ExpandStatus status = write ? sink_.write(data, size) : ExpandStatus::Ok;
             lock.lock();
             if (status_ == ExpandStatus::Ok) status_ = status;
-            data_ = nullptr;
+            ++done_;
             changed_.notify_all();
         }
     }
 
+    struct Job {
+        const std::uint8_t* data;
+        std::size_t size;
+    };
+
     ByteSink& sink_;
     std::mutex mutex_;
     std::condition_variable changed_;
-    const std::uint8_t* data_ = nullptr;
-    std::size_t size_ = 0;
+    std::array<Job, kWriteQueue> queue_{};
+    std::uint64_t submitted_ = 0;
+    std::uint64_t done_ = 0;
     bool stop_ = false;
     ExpandStatus status_ = ExpandStatus::Ok;
     std::thread thread_;  // last: started once everything above is ready
@@ -149,7 +257,7 @@ public:
     SzddDecoder(InputBuffer& in, ByteSink& sink, std::uint32_t declaredLength, BackgroundWriter* writer = nullptr)
         : in_(in), sink_(sink), writer_(writer), declared_(declaredLength), remaining_(declaredLength),
           out_(kWindowSize + kOutputBlock) {
-        if (writer_ != nullptr) spare_.resize(out_.size());
+        if (writer_ != nullptr) spares_.assign(kWriteQueue - 1, std::vector<std::uint8_t>(out_.size()));
         std::fill(out_.begin(), out_.begin() + kWindowSize, std::uint8_t{' '});
     }
 
@@ -160,11 +268,13 @@ public:
             status == ExpandStatus::Overlong) {
             // What was expanded before a bad end is still written out.
             ExpandStatus flushed = flush();
-            if (writer_ != nullptr && flushed == ExpandStatus::Ok) flushed = writer_->idle();
+            if (writer_ != nullptr && flushed == ExpandStatus::Ok) flushed = writer_->pending(0);
             // A write that failed is what to tell: in the background it may
             // show only after the decoding has gone on to the end.
             if (flushed != ExpandStatus::Ok) status = flushed;
         }
+        // No block handed over may outlive this decoder, whose buffers they are.
+        if (writer_ != nullptr) writer_->pending(0);
         return status;
     }
 
@@ -312,13 +422,16 @@ private:
     ExpandStatus flush() {
         if (at_ == kWindowSize) return ExpandStatus::Ok;
         if (writer_ != nullptr) {
-            // The spare block is free once the writer is idle; it takes the
-            // window and becomes the one decoded into while this one is written.
-            const ExpandStatus status = writer_->idle();
+            // The block goes to the writer, and the spare handed over longest
+            // ago, free once the writer is past it, takes the window and
+            // becomes the one decoded into.
+            writer_->submit(out_.data() + kWindowSize, at_ - kWindowSize);
+            const ExpandStatus status = writer_->pending(kWriteQueue - 1);
             if (status != ExpandStatus::Ok) return status;
-            std::memcpy(spare_.data(), out_.data() + at_ - kWindowSize, kWindowSize);
-            std::swap(out_, spare_);
-            writer_->submit(spare_.data() + kWindowSize, at_ - kWindowSize);
+            std::vector<std::uint8_t>& written = spares_[nextSpare_];
+            std::swap(out_, written);
+            nextSpare_ = (nextSpare_ + 1) % spares_.size();
+            std::memcpy(out_.data(), written.data() + at_ - kWindowSize, kWindowSize);
             at_ = kWindowSize;
             return ExpandStatus::Ok;
         }
@@ -334,7 +447,9 @@ private:
     std::uint32_t declared_;
     std::uint32_t remaining_;
     std::vector<std::uint8_t> out_;
-    std::vector<std::uint8_t> spare_;  // with a background writer: the block being written
+    // With a background writer: the blocks handed over, the oldest at nextSpare_.
+    std::vector<std::vector<std::uint8_t>> spares_;
+    std::size_t nextSpare_ = 0;
     std::size_t at_ = kWindowSize;
     std::uint32_t windowPos_ = kWindowStart;
     bool overshot_ = false;
@@ -396,12 +511,14 @@ ExpandStatus expand(ByteSource& source, ByteSink& sink, const std::array<std::ui
     std::uint32_t declared = static_cast<std::uint32_t>(head[10]) | (static_cast<std::uint32_t>(head[11]) << 8) |
                              (static_cast<std::uint32_t>(head[12]) << 16) |
                              (static_cast<std::uint32_t>(head[13]) << 24);
-    InputBuffer in(source);
     if (inBackground && declared > kOutputBlock) {
+        ReadAhead ahead(source);
+        InputBuffer in(ahead);
         BackgroundWriter writer(sink);
         SzddDecoder decoder(in, sink, declared, &writer);
         return decoder.run();
     }
+    InputBuffer in(source);
     SzddDecoder decoder(in, sink, declared);
     return decoder.run();
 }

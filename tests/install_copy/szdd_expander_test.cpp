@@ -295,6 +295,23 @@ TEST(SzddExpander, ReportsTheSinksAndSourcesErrors) {
     FailingSource source;
     CollectSink sink;
     EXPECT_EQ(copyOrExpand(source, sink), ExpandStatus::ReadError);
+
+    // Between files a thread writes the blocks, and the decoding runs on
+    // while the first write fails: 3 MB of spaces, far more blocks than wait.
+    Bytes spaces = szdd(3'000'000, {});
+    for (int i = 0; i < 3'000'000 / (8 * 18) + 1; ++i) {
+        spaces.push_back(0x00);
+        for (int k = 0; k < 8; ++k) spaces.insert(spaces.end(), {0x00, 0x0F});
+    }
+    testing::ScratchDir dir;
+    testing::writeBytes(dir.file("SPACES.TX_"), spaces);
+    const int in = ::open(dir.file("SPACES.TX_").c_str(), O_RDONLY);
+    const int full = ::open("/dev/full", O_WRONLY);
+    ASSERT_GE(in, 0);
+    ASSERT_GE(full, 0);
+    EXPECT_EQ(copyOrExpandFile(in, full), ExpandStatus::DiskFull);
+    ::close(in);
+    ::close(full);
 }
 
 }  // namespace
