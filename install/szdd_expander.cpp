@@ -10,6 +10,10 @@
 
 #include <unistd.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace install {
 
 namespace {
@@ -177,12 +181,29 @@ private:
     bool holding_ = false;  // a block taken from ahead_ is being read
 };
 
+// Takes a block the writer is done with out of every cache. The decoder soon
+// writes into the same buffer again, and where the two threads run on cores
+// far apart (as on many virtual machines), writing lines that the other
+// core's cache still holds costs it more than having them from memory: a
+// quarter more time for the whole expansion, on the machine it was measured.
+void evictFromCaches(const std::uint8_t* data, std::size_t size) {
+#if defined(__SSE2__)
+    constexpr std::uintptr_t kLine = 64;
+    const std::uintptr_t end = reinterpret_cast<std::uintptr_t>(data) + size;
+    for (std::uintptr_t line = reinterpret_cast<std::uintptr_t>(data) & ~(kLine - 1); line < end; line += kLine)
+        _mm_clflush(reinterpret_cast<const void*>(line));
+#else
+    (void)data;
+    (void)size;
+#endif
+}
+
 // Writes blocks to a sink on a thread of its own, in the order handed over,
 // so that writing (and whatever the sink does with the bytes, such as a
 // checksum) overlaps the decoding of the next blocks. Up to kWriteQueue
 // blocks may wait; a block handed over must stay untouched until the writer
 // has gone past it (see pending()).
-constexpr std::size_t kWriteQueue = 8;
+constexpr std::size_t kWriteQueue = 4;
 
 class BackgroundWriter {
 public:
@@ -225,6 +246,7 @@ private:
             const bool write = status_ == ExpandStatus::Ok;
             lock.unlock();
             const ExpandStatus status = write ? sink_.write(data, size) : ExpandStatus::Ok;
+            if (write) evictFromCaches(data, size);
             lock.lock();
             if (status_ == ExpandStatus::Ok) status_ = status;
             ++done_;
