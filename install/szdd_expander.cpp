@@ -367,28 +367,35 @@ private:
         do {
             const std::size_t groupStart = at;
             std::uint32_t control = *ip++;
-            for (int bit = 0; bit < 8; ++bit, control >>= 1) {
-                const std::uint32_t b1 = ip[0];
-                const std::uint32_t b2 = ip[1];
-                // All ones for a literal, zero for a match.
-                const std::size_t literal = std::size_t{0} - (control & 1);
-                const std::uint32_t pos = b1 | ((b2 & 0xF0) << 4);
-                const std::size_t distance = distanceBetween(windowOffset + static_cast<std::uint32_t>(at), pos);
-                const std::size_t matchLength = (b2 & 0x0F) + 3;
-                const std::size_t length = (matchLength & ~literal) | (1 & literal);
-                const std::uint8_t* matchFrom = out + at - distance;
-                const std::uint8_t* from = reinterpret_cast<const std::uint8_t*>(
-                    (reinterpret_cast<std::uintptr_t>(matchFrom) & ~literal) |
-                    (reinterpret_cast<std::uintptr_t>(ip) & literal));
-                ip += 2 + literal;  // two bytes for a match, one for a literal
-                if ((distance | literal) >= kMaxMatch) [[likely]] {
-                    // No overlap: the surplus lies beyond the output and is
-                    // overwritten before anything reads it.
-                    std::memcpy(out + at, from, kMaxMatch);
-                } else {
-                    for (std::size_t k = 0; k < length; ++k) out[at + k] = from[k];
+            if (control == 0xFF) {
+                // Eight literals, as data that does not compress is stored: one copy.
+                std::memcpy(out + at, ip, 8);
+                ip += 8;
+                at += 8;
+            } else {
+                for (int bit = 0; bit < 8; ++bit, control >>= 1) {
+                    const std::uint32_t b1 = ip[0];
+                    const std::uint32_t b2 = ip[1];
+                    // All ones for a literal, zero for a match.
+                    const std::size_t literal = std::size_t{0} - (control & 1);
+                    const std::uint32_t pos = b1 | ((b2 & 0xF0) << 4);
+                    const std::size_t distance = distanceBetween(windowOffset + static_cast<std::uint32_t>(at), pos);
+                    const std::size_t matchLength = (b2 & 0x0F) + 3;
+                    const std::size_t length = (matchLength & ~literal) | (1 & literal);
+                    const std::uint8_t* matchFrom = out + at - distance;
+                    const std::uint8_t* from = reinterpret_cast<const std::uint8_t*>(
+                        (reinterpret_cast<std::uintptr_t>(matchFrom) & ~literal) |
+                        (reinterpret_cast<std::uintptr_t>(ip) & literal));
+                    ip += 2 + literal;  // two bytes for a match, one for a literal
+                    if ((distance | literal) >= kMaxMatch) [[likely]] {
+                        // No overlap: the surplus lies beyond the output and is
+                        // overwritten before anything reads it.
+                        std::memcpy(out + at, from, kMaxMatch);
+                    } else {
+                        for (std::size_t k = 0; k < length; ++k) out[at + k] = from[k];
+                    }
+                    at += length;
                 }
-                at += length;
             }
             remaining -= static_cast<std::uint32_t>(at - groupStart);
         } while (ip <= inLast && at <= outLast && remaining >= kMaxGroupOutput);

@@ -191,6 +191,19 @@ TEST(SzddExpander, MatchesAnIndependentDecoderAcrossBlocks) {
         // Mostly short distances in one round, so that overlapping copies abound.
         if (round == 1)
             for (std::size_t i = 0; i + 1 < body.size(); i += 7) body[i] = static_cast<std::uint8_t>(random() % 4);
+        // Mostly groups of eight literals in another, as data that does not
+        // compress is stored, between groups of all kinds.
+        if (round == 2) {
+            body.clear();
+            while (body.size() < 300000) {
+                const std::uint8_t control = random() % 4 != 0 ? 0xFF : static_cast<std::uint8_t>(random());
+                body.push_back(control);
+                for (int bit = 0; bit < 8; ++bit) {
+                    const int tokenBytes = (control >> bit) & 1 ? 1 : 2;
+                    for (int k = 0; k < tokenBytes; ++k) body.push_back(static_cast<std::uint8_t>(random()));
+                }
+            }
+        }
         const Bytes expected = referenceExpand(body, SIZE_MAX);
         const Bytes input = szdd(static_cast<std::uint32_t>(expected.size()), body);
         Bytes fast;
