@@ -350,11 +350,12 @@ private:
     // member, which would force the compiler to reload them per byte.
     //
     // A literal and a match are told apart by a data-dependent bit that no
-    // predictor guesses, so a token is decoded without a branch on it: both
-    // become a source, a length and an input step chosen by masks, and a
-    // fixed 18 bytes are copied (a literal copies from the input). Only a
-    // match that overlaps its own output (distance under 18) takes a branch,
-    // which is rare and predicted.
+    // predictor guesses, so a token is decoded without a branch on it: a
+    // source and a length are worked out as for a match, a literal takes the
+    // input and 1 instead by a conditional move, and a fixed 18 bytes are
+    // copied. Only a copy from less than 18 bytes back takes the byte loop,
+    // which is rare and predicted (a literal may take it too, by the chance
+    // of its byte, and the loop copies its one byte as well).
     void decodeGroups() {
         const std::uint8_t* ip = in_.cursor();
         const std::uint8_t* const inLast = ip + in_.available() - kFastInput;
@@ -363,31 +364,43 @@ private:
         std::size_t at = at_;
         // The window position moves with the output: one offset converts.
         const std::uint32_t windowOffset = windowPos_ - static_cast<std::uint32_t>(at);
+        // A match's distance back, less one, is (at + backBase - pos) masked.
+        const std::uint32_t backBase = windowOffset - 1;
         std::uint32_t remaining = remaining_;
         do {
             const std::size_t groupStart = at;
-            std::uint32_t control = *ip++;
+            const std::uint32_t control = *ip++;
             if (control == 0xFF) {
                 // Eight literals, as data that does not compress is stored: one copy.
                 std::memcpy(out + at, ip, 8);
                 ip += 8;
                 at += 8;
             } else {
-                for (int bit = 0; bit < 8; ++bit, control >>= 1) {
+#pragma GCC unroll 8
+                for (int bit = 0; bit < 8; ++bit) {
+                    const std::size_t literal = (control >> bit) & 1;
                     const std::uint32_t b1 = ip[0];
                     const std::uint32_t b2 = ip[1];
-                    // All ones for a literal, zero for a match.
-                    const std::size_t literal = std::size_t{0} - (control & 1);
                     const std::uint32_t pos = b1 | ((b2 & 0xF0) << 4);
-                    const std::size_t distance = distanceBetween(windowOffset + static_cast<std::uint32_t>(at), pos);
-                    const std::size_t matchLength = (b2 & 0x0F) + 3;
-                    const std::size_t length = (matchLength & ~literal) | (1 & literal);
-                    const std::uint8_t* matchFrom = out + at - distance;
-                    const std::uint8_t* from = reinterpret_cast<const std::uint8_t*>(
-                        (reinterpret_cast<std::uintptr_t>(matchFrom) & ~literal) |
-                        (reinterpret_cast<std::uintptr_t>(ip) & literal));
-                    ip += 2 + literal;  // two bytes for a match, one for a literal
-                    if ((distance | literal) >= kMaxMatch) [[likely]] {
+                    const std::size_t back = (backBase + static_cast<std::uint32_t>(at) - pos) & kWindowMask;
+                    const std::uint8_t* from = out + at - 1 - back;
+                    std::size_t length = (b2 & 0x0F) + 3;
+#if defined(__x86_64__) && defined(__GNUC__)
+                    // Written out: the compilers turn the choice back into a branch.
+                    asm("test %[literal], %[literal]\n\t"
+                        "cmovnz %[ip], %[from]\n\t"
+                        "cmovnz %[one], %[length]"
+                        : [from] "+r"(from), [length] "+r"(length)
+                        : [literal] "r"(literal), [ip] "r"(ip), [one] "r"(std::size_t{1})
+                        : "cc");
+#else
+                    const std::uintptr_t mask = std::uintptr_t{0} - literal;
+                    from = reinterpret_cast<const std::uint8_t*>((reinterpret_cast<std::uintptr_t>(from) & ~mask) |
+                                                                 (reinterpret_cast<std::uintptr_t>(ip) & mask));
+                    length = (length & ~mask) | (1 & mask);
+#endif
+                    ip += 2 - literal;  // two bytes for a match, one for a literal
+                    if (back >= kMaxMatch - 1) [[likely]] {
                         // No overlap: the surplus lies beyond the output and is
                         // overwritten before anything reads it.
                         std::memcpy(out + at, from, kMaxMatch);
