@@ -199,34 +199,38 @@ void evictFromCaches(const std::uint8_t* data, std::size_t size) {
 }
 
 // Writes blocks to a sink on a thread of its own, in the order handed over,
-// so that writing (and whatever the sink does with the bytes, such as a
-// checksum) overlaps the decoding of the next blocks. Up to kWriteQueue
-// blocks may wait; a block handed over must stay untouched until the writer
-// has gone past it (see pending()).
+// and shows each block written to an observer (a checksum) on another, so
+// that writing and checksumming overlap each other and the decoding of the
+// next blocks. The observer sees exactly what it would see after each write
+// in turn: the blocks written, up to the first failure. Up to kWriteQueue
+// blocks may wait; a block handed over must stay untouched until both are
+// past it (see pending()).
 constexpr std::size_t kWriteQueue = 4;
 
 class BackgroundWriter {
 public:
-    explicit BackgroundWriter(ByteSink& sink) : sink_(sink), thread_([this] { work(); }) {}
+    BackgroundWriter(ByteSink& sink, ByteObserver* observer)
+        : sink_(sink), observer_(observer), writing_([this] { writeBlocks(); }), showing_([this] { showBlocks(); }) {}
     ~BackgroundWriter() {
         {
             std::lock_guard lock(mutex_);
             stop_ = true;
         }
         changed_.notify_all();
-        thread_.join();
+        writing_.join();
+        showing_.join();
     }
     BackgroundWriter(const BackgroundWriter&) = delete;
     BackgroundWriter& operator=(const BackgroundWriter&) = delete;
 
-    // Waits until at most most blocks handed over are still to be written;
-    // the first failure so far.
+    // Waits until at most most blocks handed over are still in use; the
+    // first failure so far.
     ExpandStatus pending(std::size_t most) {
         std::unique_lock lock(mutex_);
-        changed_.wait(lock, [&] { return submitted_ - done_ <= most; });
+        changed_.wait(lock, [&] { return submitted_ - released_ <= most; });
         return status_;
     }
-    // Hands a block over (with fewer than kWriteQueue waiting); returns at once.
+    // Hands a block over (with fewer than kWriteQueue in use); returns at once.
     void submit(const std::uint8_t* data, std::size_t size) {
         {
             std::lock_guard lock(mutex_);
@@ -237,19 +241,37 @@ public:
     }
 
 private:
-    void work() {
+    void writeBlocks() {
         std::unique_lock lock(mutex_);
         for (;;) {
-            changed_.wait(lock, [this] { return stop_ || submitted_ > done_; });
-            if (submitted_ == done_) return;  // stopping with nothing left to write
-            const auto [data, size] = queue_[done_ % kWriteQueue];
+            changed_.wait(lock, [this] { return stop_ || submitted_ > written_; });
+            if (submitted_ == written_) return;  // stopping with nothing left to write
+            const auto [data, size] = queue_[written_ % kWriteQueue];
             const bool write = status_ == ExpandStatus::Ok;
             lock.unlock();
             const ExpandStatus status = write ? sink_.write(data, size) : ExpandStatus::Ok;
-            if (write) evictFromCaches(data, size);
             lock.lock();
-            if (status_ == ExpandStatus::Ok) status_ = status;
-            ++done_;
+            if (write) {
+                status_ = status;
+                if (status == ExpandStatus::Ok) ++good_;
+            }
+            ++written_;
+            changed_.notify_all();
+        }
+    }
+
+    void showBlocks() {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            changed_.wait(lock, [this] { return written_ > released_ || (stop_ && released_ == submitted_); });
+            if (written_ == released_) return;  // stopping with every block done with
+            const auto [data, size] = queue_[released_ % kWriteQueue];
+            const bool show = observer_ != nullptr && released_ < good_;
+            lock.unlock();
+            if (show) observer_->wrote(data, size);
+            evictFromCaches(data, size);
+            lock.lock();
+            ++released_;
             changed_.notify_all();
         }
     }
@@ -260,14 +282,18 @@ private:
     };
 
     ByteSink& sink_;
+    ByteObserver* observer_;
     std::mutex mutex_;
     std::condition_variable changed_;
     std::array<Job, kWriteQueue> queue_{};
     std::uint64_t submitted_ = 0;
-    std::uint64_t done_ = 0;
+    std::uint64_t written_ = 0;   // blocks the writer is past
+    std::uint64_t good_ = 0;      // of those, written whole before any failure
+    std::uint64_t released_ = 0;  // blocks shown to the observer (or skipped) and free again
     bool stop_ = false;
     ExpandStatus status_ = ExpandStatus::Ok;
-    std::thread thread_;  // last: started once everything above is ready
+    std::thread writing_;  // last: started once everything above is ready
+    std::thread showing_;
 };
 
 // The LZSS decoder. Output is built in a buffer whose first 4096 bytes are
@@ -548,20 +574,39 @@ ExpandStatus statusForFormat(SourceFormat format) {
     }
 }
 
+// A sink that shows each block to an observer once it is written.
+class ObservedSink final : public ByteSink {
+public:
+    ObservedSink(ByteSink& sink, ByteObserver* observer) : sink_(sink), observer_(observer) {}
+    ExpandStatus write(const std::uint8_t* data, std::size_t size) override {
+        const ExpandStatus status = sink_.write(data, size);
+        if (status == ExpandStatus::Ok && observer_ != nullptr) observer_->wrote(data, size);
+        return status;
+    }
+
+private:
+    ByteSink& sink_;
+    ByteObserver* observer_;
+};
+
+// Expands into sink, showing each block written to observer. In the
+// background (a large file between two files) the reading, the decoding,
+// the writing and the observer each have a thread.
 ExpandStatus expand(ByteSource& source, ByteSink& sink, const std::array<std::uint8_t, kSzddHeaderSize>& head,
-                    bool inBackground = false) {
+                    ByteObserver* observer = nullptr, bool inBackground = false) {
     std::uint32_t declared = static_cast<std::uint32_t>(head[10]) | (static_cast<std::uint32_t>(head[11]) << 8) |
                              (static_cast<std::uint32_t>(head[12]) << 16) |
                              (static_cast<std::uint32_t>(head[13]) << 24);
     if (inBackground && declared > kOutputBlock) {
         ReadAhead ahead(source);
         InputBuffer in(ahead);
-        BackgroundWriter writer(sink);
+        BackgroundWriter writer(sink, observer);
         SzddDecoder decoder(in, sink, declared, &writer);
         return decoder.run();
     }
+    ObservedSink observed(sink, observer);
     InputBuffer in(source);
-    SzddDecoder decoder(in, sink, declared);
+    SzddDecoder decoder(in, observed, declared);
     return decoder.run();
 }
 
@@ -716,21 +761,6 @@ ExpandStatus copyOrExpand(std::span<const std::uint8_t> input, std::vector<std::
 
 namespace {
 
-// A sink that shows each block to an observer once it is written.
-class ObservedSink final : public ByteSink {
-public:
-    ObservedSink(ByteSink& sink, ByteObserver* observer) : sink_(sink), observer_(observer) {}
-    ExpandStatus write(const std::uint8_t* data, std::size_t size) override {
-        const ExpandStatus status = sink_.write(data, size);
-        if (status == ExpandStatus::Ok && observer_ != nullptr) observer_->wrote(data, size);
-        return status;
-    }
-
-private:
-    ByteSink& sink_;
-    ByteObserver* observer_;
-};
-
 // Shows the observer what the kernel copied, from the target's offset from on.
 void observeWritten(int targetFd, off_t from, ByteObserver* observer) {
     if (observer == nullptr) return;
@@ -754,8 +784,8 @@ ExpandStatus copyOrExpandFile(int sourceFd, int targetFd, ByteObserver* observer
     std::size_t size = 0;
     SourceFormat format = SourceFormat::Plain;
     if (ExpandStatus s = readHead(source, head, size, format); s != ExpandStatus::Ok) return s;
-    // A large file is written while the next block is expanded.
-    if (format == SourceFormat::Szdd) return expand(source, sink, head, true);
+    // A large file is read, expanded, written and shown to the observer at once.
+    if (format == SourceFormat::Szdd) return expand(source, fdSink, head, observer, true);
     if (format != SourceFormat::Plain) return statusForFormat(format);
     if (ExpandStatus s = sink.write(head.data(), size); s != ExpandStatus::Ok) return s;
     if (size < kSzddHeaderSize) return ExpandStatus::Ok;  // the whole file was shorter than a header

@@ -74,6 +74,12 @@ public:
     Bytes bytes;
 };
 
+class CollectObserver final : public ByteObserver {
+public:
+    void wrote(const std::uint8_t* data, std::size_t size) override { bytes.insert(bytes.end(), data, data + size); }
+    Bytes bytes;
+};
+
 Bytes expandFileWithFds(const std::string& source, const std::string& target, ExpandStatus& status) {
     int in = ::open(source.c_str(), O_RDONLY);
     int out = ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -211,9 +217,16 @@ TEST(SzddExpander, MatchesAnIndependentDecoderAcrossBlocks) {
         EXPECT_TRUE(status == ExpandStatus::Ok || status == ExpandStatus::Overlong) << describe(status);
         EXPECT_TRUE(fast == expected) << fast.size() << " bytes of " << expected.size();
         testing::writeBytes(dir.file("input"), input);
-        ExpandStatus fileStatus;
-        EXPECT_TRUE(expandFileWithFds(dir.file("input"), dir.file("output"), fileStatus) == expected);
-        EXPECT_EQ(fileStatus, status);
+        const int in = ::open(dir.file("input").c_str(), O_RDONLY);
+        const int out = ::open(dir.file("output").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ASSERT_GE(in, 0);
+        ASSERT_GE(out, 0);
+        CollectObserver seen;
+        EXPECT_EQ(copyOrExpandFile(in, out, &seen), status);
+        ::close(in);
+        ::close(out);
+        EXPECT_TRUE(testing::readBytes(dir.file("output")) == expected);
+        EXPECT_TRUE(seen.bytes == expected) << "the observer saw " << seen.bytes.size() << " bytes";
     }
 }
 
@@ -309,8 +322,9 @@ TEST(SzddExpander, ReportsTheSinksAndSourcesErrors) {
     CollectSink sink;
     EXPECT_EQ(copyOrExpand(source, sink), ExpandStatus::ReadError);
 
-    // Between files a thread writes the blocks, and the decoding runs on
-    // while the first write fails: 3 MB of spaces, far more blocks than wait.
+    // Between files threads write and observe the blocks, and the decoding
+    // runs on while the first write fails: 3 MB of spaces, far more blocks
+    // than wait, none of them shown to the observer.
     Bytes spaces = szdd(3'000'000, {});
     for (int i = 0; i < 3'000'000 / (8 * 18) + 1; ++i) {
         spaces.push_back(0x00);
@@ -322,7 +336,9 @@ TEST(SzddExpander, ReportsTheSinksAndSourcesErrors) {
     const int full = ::open("/dev/full", O_WRONLY);
     ASSERT_GE(in, 0);
     ASSERT_GE(full, 0);
-    EXPECT_EQ(copyOrExpandFile(in, full), ExpandStatus::DiskFull);
+    CollectObserver seen;
+    EXPECT_EQ(copyOrExpandFile(in, full, &seen), ExpandStatus::DiskFull);
+    EXPECT_TRUE(seen.bytes.empty()) << "a block that was not written was shown";
     ::close(in);
     ::close(full);
 }
