@@ -181,11 +181,12 @@ private:
     bool holding_ = false;  // a block taken from ahead_ is being read
 };
 
-// Takes a block the writer is done with out of every cache. The decoder soon
-// writes into the same buffer again, and where the two threads run on cores
-// far apart (as on many virtual machines), writing lines that the other
-// core's cache still holds costs it more than having them from memory: a
-// quarter more time for the whole expansion, on the machine it was measured.
+// Takes a block that has been written and checksummed out of every cache.
+// The decoder soon writes into the same buffer again, and where the threads
+// run on cores far apart (as on many virtual machines), writing lines that
+// another core's cache still holds costs it more than having them from
+// memory: a quarter more time for the whole expansion, on the machine it was
+// measured.
 void evictFromCaches(const std::uint8_t* data, std::size_t size) {
 #if defined(__SSE2__)
     constexpr std::uintptr_t kLine = 64;
