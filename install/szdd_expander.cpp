@@ -10,6 +10,10 @@
 
 #include <unistd.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace install {
 
 namespace {
@@ -25,6 +29,8 @@ constexpr std::size_t kMaxMatch = 18;
 // One control byte covers at most eight matches.
 constexpr std::size_t kMaxGroupOutput = 8 * kMaxMatch;
 constexpr std::size_t kMaxGroupInput = 1 + 8 * 2;
+// The fast path's input: a group and the surplus of a literal's fixed-size copy.
+constexpr std::size_t kFastInput = kMaxGroupInput + kMaxMatch;
 
 constexpr std::size_t kInputBlock = 256 * 1024;
 constexpr std::size_t kOutputBlock = 256 * 1024;
@@ -34,11 +40,84 @@ bool startsWith(std::span<const std::uint8_t> head, const std::array<std::uint8_
     return head.size() >= signature.size() && std::equal(signature.begin(), signature.end(), head.begin());
 }
 
-// Reads the source in large blocks and hands it out byte by byte, or as a
-// pointer range when enough is buffered for the decoder's fast path.
+// Reads the source on a thread of its own, a few blocks ahead of the
+// decoder, so that the system's copy of the input overlaps the decoding. Each
+// block keeps room before its data for the unread end of the one before.
+class ReadAhead {
+public:
+    static constexpr std::size_t kHeadroom = 64;
+    static_assert(kHeadroom >= kFastInput, "the unread end of a block fits before the next");
+    struct Block {
+        std::vector<std::uint8_t> bytes = std::vector<std::uint8_t>(kHeadroom + kInputBlock);
+        std::ptrdiff_t got = 0;  // as ByteSource::read returned it
+        std::uint8_t* data() { return bytes.data() + kHeadroom; }
+    };
+
+    explicit ReadAhead(ByteSource& source) : source_(source), thread_([this] { work(); }) {}
+    ~ReadAhead() {
+        {
+            std::lock_guard lock(mutex_);
+            stop_ = true;
+        }
+        changed_.notify_all();
+        thread_.join();
+    }
+    ReadAhead(const ReadAhead&) = delete;
+    ReadAhead& operator=(const ReadAhead&) = delete;
+
+    // The next block in order, once it is read. Not to be called again after
+    // a block that ended the input (got 0) or failed (got below 0).
+    Block& take() {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [this] { return filled_ > taken_; });
+        return blocks_[taken_++ % kBlocks];
+    }
+    // The oldest block taken may be read into again.
+    void giveBack() {
+        {
+            std::lock_guard lock(mutex_);
+            ++released_;
+        }
+        changed_.notify_all();
+    }
+
+private:
+    static constexpr std::size_t kBlocks = 3;
+
+    void work() {
+        std::unique_lock lock(mutex_);
+        for (std::uint64_t index = 0;; ++index) {
+            changed_.wait(lock, [&] { return stop_ || index - released_ < kBlocks; });
+            if (stop_) return;
+            Block& block = blocks_[index % kBlocks];
+            lock.unlock();
+            const std::ptrdiff_t got = source_.read(block.data(), kInputBlock);
+            lock.lock();
+            block.got = got;
+            filled_ = index + 1;
+            changed_.notify_all();
+            if (got <= 0) return;
+        }
+    }
+
+    ByteSource& source_;
+    std::array<Block, kBlocks> blocks_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::uint64_t filled_ = 0;    // blocks read
+    std::uint64_t taken_ = 0;     // blocks handed out
+    std::uint64_t released_ = 0;  // blocks given back
+    bool stop_ = false;
+    std::thread thread_;  // last: started once everything above is ready
+};
+
+// Reads the source in large blocks (itself, or through a ReadAhead) and
+// hands it out byte by byte, or as a pointer range when enough is buffered
+// for the decoder's fast path.
 class InputBuffer {
 public:
-    explicit InputBuffer(ByteSource& source) : source_(source), block_(kInputBlock) {}
+    explicit InputBuffer(ByteSource& source) : source_(&source), block_(kInputBlock) {}
+    explicit InputBuffer(ReadAhead& ahead) : ahead_(&ahead) {}
 
     std::size_t available() const { return static_cast<std::size_t>(end_ - next_); }
     const std::uint8_t*& cursor() { return next_; }
@@ -46,12 +125,13 @@ public:
     // Tops the buffer up so at least wanted bytes are available, unless the
     // input ends first. Returns false only on a read error.
     bool fill(std::size_t wanted) {
+        if (ahead_ != nullptr) return fillAhead(wanted);
         while (available() < wanted && !atEnd_) {
             std::size_t have = available();
             if (have > 0) std::memmove(block_.data(), next_, have);
             next_ = block_.data();
             end_ = next_ + have;
-            std::ptrdiff_t got = source_.read(block_.data() + have, block_.size() - have);
+            std::ptrdiff_t got = source_->read(block_.data() + have, block_.size() - have);
             if (got < 0) return false;
             if (got == 0) atEnd_ = true;
             end_ += got;
@@ -68,74 +148,153 @@ public:
     }
 
 private:
-    ByteSource& source_;
+    // The same from blocks read ahead: what is left of the current block
+    // (fewer bytes than the fast path wants, so they fit in the headroom)
+    // moves in front of the next one's data.
+    bool fillAhead(std::size_t wanted) {
+        while (available() < wanted && !atEnd_) {
+            if (failed_) return false;
+            ReadAhead::Block& block = ahead_->take();
+            if (block.got < 0) {
+                failed_ = true;
+                return false;
+            }
+            const std::size_t have = available();
+            std::uint8_t* start = block.data() - have;
+            if (have > 0) std::memcpy(start, next_, have);
+            if (holding_) ahead_->giveBack();
+            holding_ = true;
+            next_ = start;
+            end_ = block.data() + block.got;
+            if (block.got == 0) atEnd_ = true;
+        }
+        return true;
+    }
+
+    ByteSource* source_ = nullptr;
+    ReadAhead* ahead_ = nullptr;
     std::vector<std::uint8_t> block_;
     const std::uint8_t* next_ = nullptr;
     const std::uint8_t* end_ = nullptr;
     bool atEnd_ = false;
+    bool failed_ = false;
+    bool holding_ = false;  // a block taken from ahead_ is being read
 };
 
-// Writes blocks to a sink on a thread of its own, one block at a time, so
-// that writing (and whatever the sink does with the bytes, such as a
-// checksum) overlaps the decoding of the next block. A block handed over
-// must stay untouched until idle() has returned.
+// Takes a block that has been written and checksummed out of every cache.
+// The decoder soon writes into the same buffer again, and where the threads
+// run on cores far apart (as on many virtual machines), writing lines that
+// another core's cache still holds costs it more than having them from
+// memory: a quarter more time for the whole expansion, on the machine it was
+// measured.
+void evictFromCaches(const std::uint8_t* data, std::size_t size) {
+#if defined(__SSE2__)
+    constexpr std::uintptr_t kLine = 64;
+    const std::uintptr_t end = reinterpret_cast<std::uintptr_t>(data) + size;
+    for (std::uintptr_t line = reinterpret_cast<std::uintptr_t>(data) & ~(kLine - 1); line < end; line += kLine)
+        _mm_clflush(reinterpret_cast<const void*>(line));
+#else
+    (void)data;
+    (void)size;
+#endif
+}
+
+// Writes blocks to a sink on a thread of its own, in the order handed over,
+// and shows each block written to an observer (a checksum) on another, so
+// that writing and checksumming overlap each other and the decoding of the
+// next blocks. The observer sees exactly what it would see after each write
+// in turn: the blocks written, up to the first failure. Up to kWriteQueue
+// blocks may wait; a block handed over must stay untouched until both are
+// past it (see pending()).
+constexpr std::size_t kWriteQueue = 4;
+
 class BackgroundWriter {
 public:
-    explicit BackgroundWriter(ByteSink& sink) : sink_(sink), thread_([this] { work(); }) {}
+    BackgroundWriter(ByteSink& sink, ByteObserver* observer)
+        : sink_(sink), observer_(observer), writing_([this] { writeBlocks(); }), showing_([this] { showBlocks(); }) {}
     ~BackgroundWriter() {
         {
             std::lock_guard lock(mutex_);
             stop_ = true;
         }
         changed_.notify_all();
-        thread_.join();
+        writing_.join();
+        showing_.join();
     }
     BackgroundWriter(const BackgroundWriter&) = delete;
     BackgroundWriter& operator=(const BackgroundWriter&) = delete;
 
-    // Waits until the block handed over last is written; its status, or
-    // the first failure so far.
-    ExpandStatus idle() {
+    // Waits until at most most blocks handed over are still in use; the
+    // first failure so far.
+    ExpandStatus pending(std::size_t most) {
         std::unique_lock lock(mutex_);
-        changed_.wait(lock, [this] { return data_ == nullptr; });
+        changed_.wait(lock, [&] { return submitted_ - released_ <= most; });
         return status_;
     }
-    // Hands a block over (after idle()); returns at once.
+    // Hands a block over (with fewer than kWriteQueue in use); returns at once.
     void submit(const std::uint8_t* data, std::size_t size) {
         {
             std::lock_guard lock(mutex_);
-            data_ = data;
-            size_ = size;
+            queue_[submitted_ % kWriteQueue] = {data, size};
+            ++submitted_;
         }
         changed_.notify_all();
     }
 
 private:
-    void work() {
+    void writeBlocks() {
         std::unique_lock lock(mutex_);
         for (;;) {
-            changed_.wait(lock, [this] { return stop_ || data_ != nullptr; });
-            if (data_ == nullptr) return;  // stopping with nothing left to write
-            const std::uint8_t* data = data_;
-            const std::size_t size = size_;
+            changed_.wait(lock, [this] { return stop_ || submitted_ > written_; });
+            if (submitted_ == written_) return;  // stopping with nothing left to write
+            const auto [data, size] = queue_[written_ % kWriteQueue];
             const bool write = status_ == ExpandStatus::Ok;
             lock.unlock();
             const ExpandStatus status = write ? sink_.write(data, size) : ExpandStatus::Ok;
             lock.lock();
-            if (status_ == ExpandStatus::Ok) status_ = status;
-            data_ = nullptr;
+            if (write) {
+                status_ = status;
+                if (status == ExpandStatus::Ok) ++good_;
+            }
+            ++written_;
             changed_.notify_all();
         }
     }
 
+    void showBlocks() {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            changed_.wait(lock, [this] { return written_ > released_ || (stop_ && released_ == submitted_); });
+            if (written_ == released_) return;  // stopping with every block done with
+            const auto [data, size] = queue_[released_ % kWriteQueue];
+            const bool show = observer_ != nullptr && released_ < good_;
+            lock.unlock();
+            if (show) observer_->wrote(data, size);
+            evictFromCaches(data, size);
+            lock.lock();
+            ++released_;
+            changed_.notify_all();
+        }
+    }
+
+    struct Job {
+        const std::uint8_t* data;
+        std::size_t size;
+    };
+
     ByteSink& sink_;
+    ByteObserver* observer_;
     std::mutex mutex_;
     std::condition_variable changed_;
-    const std::uint8_t* data_ = nullptr;
-    std::size_t size_ = 0;
+    std::array<Job, kWriteQueue> queue_{};
+    std::uint64_t submitted_ = 0;
+    std::uint64_t written_ = 0;   // blocks the writer is past
+    std::uint64_t good_ = 0;      // of those, written whole before any failure
+    std::uint64_t released_ = 0;  // blocks shown to the observer (or skipped) and free again
     bool stop_ = false;
     ExpandStatus status_ = ExpandStatus::Ok;
-    std::thread thread_;  // last: started once everything above is ready
+    std::thread writing_;  // last: started once everything above is ready
+    std::thread showing_;
 };
 
 // The LZSS decoder. Output is built in a buffer whose first 4096 bytes are
@@ -147,7 +306,7 @@ public:
     SzddDecoder(InputBuffer& in, ByteSink& sink, std::uint32_t declaredLength, BackgroundWriter* writer = nullptr)
         : in_(in), sink_(sink), writer_(writer), declared_(declaredLength), remaining_(declaredLength),
           out_(kWindowSize + kOutputBlock) {
-        if (writer_ != nullptr) spare_.resize(out_.size());
+        if (writer_ != nullptr) spares_.assign(kWriteQueue - 1, std::vector<std::uint8_t>(out_.size()));
         std::fill(out_.begin(), out_.begin() + kWindowSize, std::uint8_t{' '});
     }
 
@@ -158,11 +317,13 @@ public:
             status == ExpandStatus::Overlong) {
             // What was expanded before a bad end is still written out.
             ExpandStatus flushed = flush();
-            if (writer_ != nullptr && flushed == ExpandStatus::Ok) flushed = writer_->idle();
+            if (writer_ != nullptr && flushed == ExpandStatus::Ok) flushed = writer_->pending(0);
             // A write that failed is what to tell: in the background it may
             // show only after the decoding has gone on to the end.
             if (flushed != ExpandStatus::Ok) status = flushed;
         }
+        // No block handed over may outlive this decoder, whose buffers they are.
+        if (writer_ != nullptr) writer_->pending(0);
         return status;
     }
 
@@ -185,8 +346,8 @@ private:
         int bitsLeft = 0;
         while (remaining_ > 0) {
             if (bitsLeft == 0) {
-                if (in_.available() < kMaxGroupInput && !in_.fill(kMaxGroupInput)) return ExpandStatus::ReadError;
-                if (in_.available() >= kMaxGroupInput && remaining_ >= kMaxGroupOutput) {
+                if (in_.available() < kFastInput && !in_.fill(kFastInput)) return ExpandStatus::ReadError;
+                if (in_.available() >= kFastInput && remaining_ >= kMaxGroupOutput) {
                     // Room for a whole group and the surplus of its last fixed-size copy.
                     if (out_.size() - at_ < kMaxGroupOutput + kMaxMatch) {
                         if (ExpandStatus s = flush(); s != ExpandStatus::Ok) return s;
@@ -210,50 +371,78 @@ private:
     }
 
     // Whole groups (a control byte and its eight tokens) for as long as the
-    // input holds one, the output block has room for one and the declared
-    // length cannot run out inside one. Works on local copies: stores
-    // through a byte pointer may alias any member, which would force the
-    // compiler to reload them per byte.
+    // input holds one and the surplus of its fixed-size copies, the output
+    // block has room for one and the declared length cannot run out inside
+    // one. Works on local copies: stores through a byte pointer may alias any
+    // member, which would force the compiler to reload them per byte.
+    //
+    // A literal and a match are told apart by a data-dependent bit that no
+    // predictor guesses, so a token is decoded without a branch on it: a
+    // source and a length are worked out as for a match, a literal takes the
+    // input and 1 instead by a conditional move, and a fixed 18 bytes are
+    // copied. Only a copy from less than 18 bytes back takes the byte loop,
+    // which is rare and predicted (a literal may take it too, by the chance
+    // of its byte, and the loop copies its one byte as well).
     void decodeGroups() {
         const std::uint8_t* ip = in_.cursor();
-        const std::uint8_t* const inLast = ip + in_.available() - kMaxGroupInput;
+        const std::uint8_t* const inLast = ip + in_.available() - kFastInput;
         std::uint8_t* const out = out_.data();
         const std::size_t outLast = out_.size() - kMaxGroupOutput - kMaxMatch;
         std::size_t at = at_;
-        std::uint32_t windowPos = windowPos_;
+        // The window position moves with the output: one offset converts.
+        const std::uint32_t windowOffset = windowPos_ - static_cast<std::uint32_t>(at);
+        // A match's distance back, less one, is (at + backBase - pos) masked.
+        const std::uint32_t backBase = windowOffset - 1;
         std::uint32_t remaining = remaining_;
         do {
             const std::size_t groupStart = at;
-            std::uint32_t control = *ip++;
-            for (int bit = 0; bit < 8; ++bit, control >>= 1) {
-                if (control & 1) {
-                    out[at++] = *ip++;
-                    ++windowPos;
-                    continue;
+            const std::uint32_t control = *ip++;
+            if (control == 0xFF) {
+                // Eight literals, as data that does not compress is stored: one copy.
+                std::memcpy(out + at, ip, 8);
+                ip += 8;
+                at += 8;
+            } else {
+#pragma GCC unroll 8
+                for (int bit = 0; bit < 8; ++bit) {
+                    const std::size_t literal = (control >> bit) & 1;
+                    const std::uint32_t b1 = ip[0];
+                    const std::uint32_t b2 = ip[1];
+                    const std::uint32_t pos = b1 | ((b2 & 0xF0) << 4);
+                    const std::size_t back = (backBase + static_cast<std::uint32_t>(at) - pos) & kWindowMask;
+                    const std::uint8_t* from = out + at - 1 - back;
+                    std::size_t length = (b2 & 0x0F) + 3;
+#if defined(__x86_64__) && defined(__GNUC__)
+                    // Written out: the compilers turn the choice back into a branch.
+                    asm("test %[literal], %[literal]\n\t"
+                        "cmovnz %[ip], %[from]\n\t"
+                        "cmovnz %[one], %[length]"
+                        : [from] "+r"(from), [length] "+r"(length)
+                        : [literal] "r"(literal), [ip] "r"(ip), [one] "r"(std::size_t{1})
+                        : "cc");
+#else
+                    const std::uintptr_t mask = std::uintptr_t{0} - literal;
+                    from = reinterpret_cast<const std::uint8_t*>((reinterpret_cast<std::uintptr_t>(from) & ~mask) |
+                                                                 (reinterpret_cast<std::uintptr_t>(ip) & mask));
+                    length = (length & ~mask) | (1 & mask);
+#endif
+                    ip += 2 - literal;  // two bytes for a match, one for a literal
+                    if (back >= kMaxMatch - 1) [[likely]] {
+                        // No overlap: the surplus lies beyond the output and is
+                        // overwritten before anything reads it.
+                        std::memcpy(out + at, from, kMaxMatch);
+                    } else {
+                        for (std::size_t k = 0; k < length; ++k) out[at + k] = from[k];
+                    }
+                    at += length;
                 }
-                std::uint32_t b1 = ip[0];
-                std::uint32_t b2 = ip[1];
-                ip += 2;
-                std::uint32_t pos = b1 | ((b2 & 0xF0) << 4);
-                std::uint32_t length = (b2 & 0x0F) + 3;
-                std::size_t distance = distanceBetween(windowPos, pos);
-                const std::uint8_t* from = out + at - distance;
-                if (distance >= kMaxMatch) {
-                    // No overlap: copy a fixed 18 bytes; the surplus lies beyond
-                    // the output and is overwritten before anything reads it.
-                    std::memcpy(out + at, from, kMaxMatch);
-                } else {
-                    for (std::uint32_t k = 0; k < length; ++k) out[at + k] = from[k];
-                }
-                at += length;
-                windowPos += length;
             }
             remaining -= static_cast<std::uint32_t>(at - groupStart);
         } while (ip <= inLast && at <= outLast && remaining >= kMaxGroupOutput);
         in_.cursor() = ip;
         remaining_ = remaining;
         at_ = at;
-        windowPos_ = windowPos;
+        windowPos_ = windowOffset + static_cast<std::uint32_t>(at);
     }
 
     // One token on the careful path: every byte is checked against the end
@@ -295,20 +484,23 @@ private:
     // position; 0 means the slot about to be overwritten, written 4096
     // bytes ago (or never, and then a space).
     static std::size_t distanceBetween(std::uint32_t windowPos, std::uint32_t pos) {
-        std::size_t distance = (windowPos - pos) & kWindowMask;
-        return distance == 0 ? kWindowSize : distance;
+        // 0 becomes 4096 without a branch: 1 less, masked, 1 more.
+        return ((windowPos - pos - 1) & kWindowMask) + 1;
     }
 
     ExpandStatus flush() {
         if (at_ == kWindowSize) return ExpandStatus::Ok;
         if (writer_ != nullptr) {
-            // The spare block is free once the writer is idle; it takes the
-            // window and becomes the one decoded into while this one is written.
-            const ExpandStatus status = writer_->idle();
+            // The block goes to the writer, and the spare handed over longest
+            // ago, free once the writer is past it, takes the window and
+            // becomes the one decoded into.
+            writer_->submit(out_.data() + kWindowSize, at_ - kWindowSize);
+            const ExpandStatus status = writer_->pending(kWriteQueue - 1);
             if (status != ExpandStatus::Ok) return status;
-            std::memcpy(spare_.data(), out_.data() + at_ - kWindowSize, kWindowSize);
-            std::swap(out_, spare_);
-            writer_->submit(spare_.data() + kWindowSize, at_ - kWindowSize);
+            std::vector<std::uint8_t>& written = spares_[nextSpare_];
+            std::swap(out_, written);
+            nextSpare_ = (nextSpare_ + 1) % spares_.size();
+            std::memcpy(out_.data(), written.data() + at_ - kWindowSize, kWindowSize);
             at_ = kWindowSize;
             return ExpandStatus::Ok;
         }
@@ -324,7 +516,9 @@ private:
     std::uint32_t declared_;
     std::uint32_t remaining_;
     std::vector<std::uint8_t> out_;
-    std::vector<std::uint8_t> spare_;  // with a background writer: the block being written
+    // With a background writer: the blocks handed over, the oldest at nextSpare_.
+    std::vector<std::vector<std::uint8_t>> spares_;
+    std::size_t nextSpare_ = 0;
     std::size_t at_ = kWindowSize;
     std::uint32_t windowPos_ = kWindowStart;
     bool overshot_ = false;
@@ -381,18 +575,39 @@ ExpandStatus statusForFormat(SourceFormat format) {
     }
 }
 
+// A sink that shows each block to an observer once it is written.
+class ObservedSink final : public ByteSink {
+public:
+    ObservedSink(ByteSink& sink, ByteObserver* observer) : sink_(sink), observer_(observer) {}
+    ExpandStatus write(const std::uint8_t* data, std::size_t size) override {
+        const ExpandStatus status = sink_.write(data, size);
+        if (status == ExpandStatus::Ok && observer_ != nullptr) observer_->wrote(data, size);
+        return status;
+    }
+
+private:
+    ByteSink& sink_;
+    ByteObserver* observer_;
+};
+
+// Expands into sink, showing each block written to observer. In the
+// background (a large file between two files) the reading, the decoding,
+// the writing and the observer each have a thread.
 ExpandStatus expand(ByteSource& source, ByteSink& sink, const std::array<std::uint8_t, kSzddHeaderSize>& head,
-                    bool inBackground = false) {
+                    ByteObserver* observer = nullptr, bool inBackground = false) {
     std::uint32_t declared = static_cast<std::uint32_t>(head[10]) | (static_cast<std::uint32_t>(head[11]) << 8) |
                              (static_cast<std::uint32_t>(head[12]) << 16) |
                              (static_cast<std::uint32_t>(head[13]) << 24);
-    InputBuffer in(source);
     if (inBackground && declared > kOutputBlock) {
-        BackgroundWriter writer(sink);
+        ReadAhead ahead(source);
+        InputBuffer in(ahead);
+        BackgroundWriter writer(sink, observer);
         SzddDecoder decoder(in, sink, declared, &writer);
         return decoder.run();
     }
-    SzddDecoder decoder(in, sink, declared);
+    ObservedSink observed(sink, observer);
+    InputBuffer in(source);
+    SzddDecoder decoder(in, observed, declared);
     return decoder.run();
 }
 
@@ -547,21 +762,6 @@ ExpandStatus copyOrExpand(std::span<const std::uint8_t> input, std::vector<std::
 
 namespace {
 
-// A sink that shows each block to an observer once it is written.
-class ObservedSink final : public ByteSink {
-public:
-    ObservedSink(ByteSink& sink, ByteObserver* observer) : sink_(sink), observer_(observer) {}
-    ExpandStatus write(const std::uint8_t* data, std::size_t size) override {
-        const ExpandStatus status = sink_.write(data, size);
-        if (status == ExpandStatus::Ok && observer_ != nullptr) observer_->wrote(data, size);
-        return status;
-    }
-
-private:
-    ByteSink& sink_;
-    ByteObserver* observer_;
-};
-
 // Shows the observer what the kernel copied, from the target's offset from on.
 void observeWritten(int targetFd, off_t from, ByteObserver* observer) {
     if (observer == nullptr) return;
@@ -585,8 +785,8 @@ ExpandStatus copyOrExpandFile(int sourceFd, int targetFd, ByteObserver* observer
     std::size_t size = 0;
     SourceFormat format = SourceFormat::Plain;
     if (ExpandStatus s = readHead(source, head, size, format); s != ExpandStatus::Ok) return s;
-    // A large file is written while the next block is expanded.
-    if (format == SourceFormat::Szdd) return expand(source, sink, head, true);
+    // A large file is read, expanded, written and shown to the observer at once.
+    if (format == SourceFormat::Szdd) return expand(source, fdSink, head, observer, true);
     if (format != SourceFormat::Plain) return statusForFormat(format);
     if (ExpandStatus s = sink.write(head.data(), size); s != ExpandStatus::Ok) return s;
     if (size < kSzddHeaderSize) return ExpandStatus::Ok;  // the whole file was shorter than a header

@@ -1,5 +1,7 @@
 // Speed of the copy step's expansion and plain copy, measured beside the
-// system's cp and the reference expander on the same files.
+// system's cp and the reference expander on the same files; and of the
+// decoder alone (from memory to nowhere), which bounds how fast an expansion
+// to a file can be however well the writing overlaps it.
 //
 // At start-up the inputs (1 MB and 50 MB of text-like, binary-like and random
 // data) are made in a scratch folder and compressed with mscompress, which
@@ -10,6 +12,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -100,6 +103,38 @@ void BM_ExpandInMemory(benchmark::State& state, const char* kind, std::size_t si
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * size));
 }
 
+// The decoder alone: the compressed file in memory, the output dropped.
+void BM_DecodeOnly(benchmark::State& state, const char* kind, std::size_t size) {
+    class MemorySource final : public install::ByteSource {
+    public:
+        explicit MemorySource(const Bytes& data) : data_(data) {}
+        std::ptrdiff_t read(std::uint8_t* buffer, std::size_t capacity) override {
+            const std::size_t n = std::min(capacity, data_.size() - at_);
+            if (n > 0) std::memcpy(buffer, data_.data() + at_, n);
+            at_ += n;
+            return static_cast<std::ptrdiff_t>(n);
+        }
+
+    private:
+        const Bytes& data_;
+        std::size_t at_ = 0;
+    };
+    class NullSink final : public install::ByteSink {
+    public:
+        install::ExpandStatus write(const std::uint8_t* data, std::size_t) override {
+            benchmark::DoNotOptimize(data);
+            return install::ExpandStatus::Ok;
+        }
+    };
+    Bytes compressed = readAll(inputName(kind, size) + "_");
+    for (auto _ : state) {
+        MemorySource source(compressed);
+        NullSink sink;
+        if (install::copyOrExpand(source, sink) != install::ExpandStatus::Ok) state.SkipWithError("failed");
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * size));
+}
+
 void BM_PlainCopy(benchmark::State& state, std::size_t size) {
     std::string source = inputName("random", size);
     for (auto _ : state)
@@ -152,6 +187,10 @@ void printRatios() {
         if (seconds > 0)
             std::printf("  expansion 50 MB %s to a file: %.0f MB/s of output (goal: at least 200)\n", kind,
                         static_cast<double>(kLarge) / seconds / 1e6);
+        double decoding = find(std::string("BM_DecodeOnly/") + kind + "/50mb");
+        if (decoding > 0)
+            std::printf("  decoding alone 50 MB %s: %.0f MB/s of output\n", kind,
+                        static_cast<double>(kLarge) / decoding / 1e6);
     }
 }
 
@@ -179,6 +218,8 @@ int main(int argc, char** argv) {
             benchmark::RegisterBenchmark(("BM_ExpandFile/" + suffix).c_str(), BM_ExpandFile, kind, size)
                 ->Unit(benchmark::kMillisecond)->UseRealTime();
             benchmark::RegisterBenchmark(("BM_ExpandInMemory/" + suffix).c_str(), BM_ExpandInMemory, kind, size)
+                ->Unit(benchmark::kMillisecond)->UseRealTime();
+            benchmark::RegisterBenchmark(("BM_DecodeOnly/" + suffix).c_str(), BM_DecodeOnly, kind, size)
                 ->Unit(benchmark::kMillisecond)->UseRealTime();
         }
         // The reference expander writes one byte per system call: 1 MB only.

@@ -74,6 +74,12 @@ public:
     Bytes bytes;
 };
 
+class CollectObserver final : public ByteObserver {
+public:
+    void wrote(const std::uint8_t* data, std::size_t size) override { bytes.insert(bytes.end(), data, data + size); }
+    Bytes bytes;
+};
+
 Bytes expandFileWithFds(const std::string& source, const std::string& target, ExpandStatus& status) {
     int in = ::open(source.c_str(), O_RDONLY);
     int out = ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -178,6 +184,52 @@ TEST(SzddExpander, MatchesAnIndependentDecoderOnRandomStreams) {
     }
 }
 
+// Long enough for the fast path to meet the ends of the input and output
+// blocks many times, with short overlapping matches and literals at every
+// place in a group; and through files, where a thread writes the blocks.
+TEST(SzddExpander, MatchesAnIndependentDecoderAcrossBlocks) {
+    std::mt19937 random(7);
+    testing::ScratchDir dir;
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        Bytes body(300000 + random() % 100000);
+        for (auto& b : body) b = static_cast<std::uint8_t>(random());
+        // Mostly short distances in one round, so that overlapping copies abound.
+        if (round == 1)
+            for (std::size_t i = 0; i + 1 < body.size(); i += 7) body[i] = static_cast<std::uint8_t>(random() % 4);
+        // Mostly groups of eight literals in another, as data that does not
+        // compress is stored, between groups of all kinds.
+        if (round == 2) {
+            body.clear();
+            while (body.size() < 300000) {
+                const std::uint8_t control = random() % 4 != 0 ? 0xFF : static_cast<std::uint8_t>(random());
+                body.push_back(control);
+                for (int bit = 0; bit < 8; ++bit) {
+                    const int tokenBytes = (control >> bit) & 1 ? 1 : 2;
+                    for (int k = 0; k < tokenBytes; ++k) body.push_back(static_cast<std::uint8_t>(random()));
+                }
+            }
+        }
+        const Bytes expected = referenceExpand(body, SIZE_MAX);
+        const Bytes input = szdd(static_cast<std::uint32_t>(expected.size()), body);
+        Bytes fast;
+        const ExpandStatus status = copyOrExpand(input, fast);
+        EXPECT_TRUE(status == ExpandStatus::Ok || status == ExpandStatus::Overlong) << describe(status);
+        EXPECT_TRUE(fast == expected) << fast.size() << " bytes of " << expected.size();
+        testing::writeBytes(dir.file("input"), input);
+        const int in = ::open(dir.file("input").c_str(), O_RDONLY);
+        const int out = ::open(dir.file("output").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ASSERT_GE(in, 0);
+        ASSERT_GE(out, 0);
+        CollectObserver seen;
+        EXPECT_EQ(copyOrExpandFile(in, out, &seen), status);
+        ::close(in);
+        ::close(out);
+        EXPECT_TRUE(testing::readBytes(dir.file("output")) == expected);
+        EXPECT_TRUE(seen.bytes == expected) << "the observer saw " << seen.bytes.size() << " bytes";
+    }
+}
+
 struct HandMadeCase {
     const char* name;
     Bytes input;
@@ -269,6 +321,26 @@ TEST(SzddExpander, ReportsTheSinksAndSourcesErrors) {
     FailingSource source;
     CollectSink sink;
     EXPECT_EQ(copyOrExpand(source, sink), ExpandStatus::ReadError);
+
+    // Between files threads write and observe the blocks, and the decoding
+    // runs on while the first write fails: 3 MB of spaces, far more blocks
+    // than wait, none of them shown to the observer.
+    Bytes spaces = szdd(3'000'000, {});
+    for (int i = 0; i < 3'000'000 / (8 * 18) + 1; ++i) {
+        spaces.push_back(0x00);
+        for (int k = 0; k < 8; ++k) spaces.insert(spaces.end(), {0x00, 0x0F});
+    }
+    testing::ScratchDir dir;
+    testing::writeBytes(dir.file("SPACES.TX_"), spaces);
+    const int in = ::open(dir.file("SPACES.TX_").c_str(), O_RDONLY);
+    const int full = ::open("/dev/full", O_WRONLY);
+    ASSERT_GE(in, 0);
+    ASSERT_GE(full, 0);
+    CollectObserver seen;
+    EXPECT_EQ(copyOrExpandFile(in, full, &seen), ExpandStatus::DiskFull);
+    EXPECT_TRUE(seen.bytes.empty()) << "a block that was not written was shown";
+    ::close(in);
+    ::close(full);
 }
 
 }  // namespace
